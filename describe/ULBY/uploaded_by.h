@@ -1,0 +1,12 @@
+// The uploader's name and the filled "Uploaded by" line.
+#pragma once
+
+#include "console/text.h"
+
+struct UploadedBy {
+  Str name;
+  Str line;
+  bool split = false;  // the template held "%l": two lines, first and second
+  Str first;
+  Str second;
+};

@@ -1,0 +1,39 @@
+// The configuration file's 24 positional lines and the flags derived from them.
+#pragma once
+
+#include "console/text.h"
+
+struct Settings {
+  Text<255> addFiles;             // 1
+  Text<79> nfoListFile;           // 2
+  Text<3> statsStyle;             // 3
+  Text<3> showUncompressedSize;   // 4
+  Text<3> showCompressionRatio;   // 5
+  Text<5> statsPrefix;            // 6
+  Text<255> ageLimit;             // 7
+  Text<255> advertListFile;       // 8
+  Text<255> displayTemplateFile;  // 9
+  Text<255> commentFile;          // 10
+  Text<255> uploaderDbFile;       // 11
+  Text<255> uploadedByTemplate;   // 12
+  Text<255> dizFilterFile;        // 13
+  Text<4> dizFilterMode;          // 14
+  Text<3> uploadedByInLocal;      // 15
+  Text<255> extraLineTemplate;    // 16
+  Text<255> textCommentFile;      // 17
+  char repackKinds = 0;           // 18
+  Text<255> charTransFile;        // 19
+  Text<3> typedDescription;       // 20
+  Text<255> passTemplateFile;     // 21
+  char closingLine = 0;           // 22
+  Text<79> statsTemplateFile;     // 23
+  char ageUsesInfoDate = 0;       // 24
+
+  // Derived once after line 24.
+  Text<3> repackArj;
+  Text<3> repackLzh;
+  bool repackAny = false;
+  bool builtInStats = false;
+  bool ageFromInfoDate = false;
+  bool uploadedByEnabled = true;
+};

@@ -1,0 +1,21 @@
+// Statistics drawn from an archive's listing (or a GIF header).
+#pragma once
+
+#include <cstdint>
+
+#include "console/text.h"
+
+struct ArchiveStats {
+  Str fileCount;
+  Str uncompressedSize;
+  Str compressionRatio;
+  Str newestDate;  // preset "09.09.99" before the listing is read
+  Str oldestDate;  // preset "01.01.80"
+  Str dizLine;
+  Str nfoLine;
+  Str dizDate;
+  Str nfoDate;
+  uint16_t gifWidth = 0;
+  uint16_t gifHeight = 0;
+  uint8_t gifFlags = 0;
+};
