@@ -48,5 +48,10 @@ bool HostToDos(std::string_view hostPath, std::string* dosPath);
 // Current drive letter and directory in DOS form ("C:\PCB").
 std::string CurrentDirectory();
 char CurrentDrive();
+// Makes another mapped drive current (15 when it is not mapped).
+uint16_t SetCurrentDrive(char letter);
+
+// True when the host directory is the current directory of a drive (it cannot be removed).
+bool IsCurrentDirectory(const std::string& hostPath);
 
 }  // namespace dos

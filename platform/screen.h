@@ -14,6 +14,8 @@ struct ScreenMode {
 };
 ScreenMode CurrentScreenMode();
 void SetScreenMode(ScreenMode mode);
+// Chooses the mode from the environment and the locale again (as at the first write).
+void ChooseScreenMode();
 // Sends output to this descriptor instead of standard output (tests).
 void SetOutputDescriptor(int fd);
 

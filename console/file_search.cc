@@ -1,0 +1,34 @@
+// FileExists and FileSize: one directory search, its status kept for the caller.
+#include "console/show.h"
+#include "console/text_helpers.h"
+#include "platform/dos_error.h"
+#include "platform/dos_file.h"
+
+namespace {
+
+// Read-only and archive: plain files, never directories, hidden or system files.
+constexpr uint8_t kPlainFiles = dos::kReadOnly | dos::kArchive;
+
+uint16_t lastSearchError = 0;
+
+bool SearchFirst(std::string_view path, dos::FindData* found) {
+  lastSearchError = dos::FindFirst(path, kPlainFiles, found);
+  return lastSearchError == dos::kOk;
+}
+
+}  // namespace
+
+bool FileExists(std::string_view path) {
+  dos::FindData found;
+  return SearchFirst(path.substr(0, 255), &found);
+}
+
+uint32_t FileSize(std::string_view path) {
+  dos::FindData found;
+  if (!SearchFirst(path.substr(0, 65), &found)) return 0;
+  return found.size;
+}
+
+uint16_t LastSearchError() {
+  return lastSearchError;
+}

@@ -1,0 +1,319 @@
+#include "platform/dos_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <set>
+
+#include "platform/dos_error.h"
+#include "platform/drives.h"
+#include "platform/fault.h"
+#include "tests/support/child.h"
+
+namespace dos {
+namespace {
+
+using testsupport::PathExists;
+using testsupport::TempDir;
+
+// C: is a scratch directory, which is also the current directory.
+class DosFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char buffer[4096];
+    ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
+    savedCwd_ = buffer;
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    std::string error;
+    ASSERT_TRUE(ConfigureDrives({{'C', dir_.path()}}, dir_.path(), &error)) << error;
+  }
+  void TearDown() override {
+    ClearFaults();
+    EXPECT_EQ(chdir(savedCwd_.c_str()), 0);
+  }
+  std::string WriteAll(std::string_view path, std::string_view bytes) {
+    Handle h;
+    EXPECT_EQ(Create(path, &h), kOk);
+    uint16_t written;
+    EXPECT_EQ(Write(h, bytes.data(), uint16_t(bytes.size()), &written), kOk);
+    EXPECT_EQ(written, bytes.size());
+    EXPECT_EQ(Close(h), kOk);
+    return std::string(path);
+  }
+  TempDir dir_;
+  std::string savedCwd_;
+};
+
+TEST_F(DosFileTest, CreatesWritesSeeksAndReadsBack) {
+  WriteAll("C:\\Work.Tmp", "0123456789");
+  EXPECT_EQ(dir_.Read("Work.Tmp"), "0123456789");  // the case the program wrote
+
+  Handle h;
+  ASSERT_EQ(Open("work.tmp", 2, &h), kOk);
+  uint32_t at;
+  ASSERT_EQ(Seek(h, -3, kFromEnd, &at), kOk);
+  EXPECT_EQ(at, 7u);
+  char buffer[16];
+  uint16_t got;
+  ASSERT_EQ(Read(h, buffer, 16, &got), kOk);
+  EXPECT_EQ(std::string(buffer, got), "789");
+  ASSERT_EQ(Read(h, buffer, 16, &got), kOk);
+  EXPECT_EQ(got, 0);  // the end of the file is no error
+  ASSERT_EQ(Seek(h, 2, kFromStart, &at), kOk);
+  ASSERT_EQ(Seek(h, 2, kFromCurrent, &at), kOk);
+  EXPECT_EQ(at, 4u);
+  uint16_t written;
+  ASSERT_EQ(Write(h, "ab", 2, &written), kOk);
+  // A write of nothing cuts the file where it stands.
+  ASSERT_EQ(Write(h, "", 0, &written), kOk);
+  EXPECT_EQ(Close(h), kOk);
+  EXPECT_EQ(dir_.Read("Work.Tmp"), "0123ab");
+
+  // Create truncates.
+  ASSERT_EQ(Create("WORK.TMP", &h), kOk);
+  EXPECT_EQ(Close(h), kOk);
+  EXPECT_EQ(dir_.Read("Work.Tmp"), "");
+  EXPECT_EQ(Read(h, buffer, 1, &got), kInvalidHandle);
+  EXPECT_EQ(Close(h), kInvalidHandle);
+}
+
+TEST_F(DosFileTest, OpenReportsDosCodes) {
+  dir_.Write("sub/file.txt", "x");
+  struct Case {
+    const char* path;
+    uint8_t mode;
+    uint16_t error;
+  } cases[] = {
+      {"MISSING.TXT", 0, kFileNotFound},
+      {"NOSUCH\\FILE.TXT", 0, kPathNotFound},
+      {"SUB", 0, kAccessDenied},  // a directory is no file
+      {"SUB", 2, kAccessDenied},
+      {"SUB\\FILE.TXT", 3, kInvalidAccess},
+      {"X:\\FILE.TXT", 0, kInvalidDrive},
+      {"sub\\FILE.TXT", 0x40, kOk},  // deny-none share bits are accepted
+  };
+  for (const Case& c : cases) {
+    Handle h = 0;
+    EXPECT_EQ(Open(c.path, c.mode, &h), c.error) << c.path;
+    if (c.error == kOk) Close(h);
+  }
+  Handle h;
+  EXPECT_EQ(Create("NOSUCH\\NEW.TXT", &h), kPathNotFound);
+}
+
+TEST_F(DosFileTest, NulSwallowsWritesAndReadsEmpty) {
+  for (const char* name : {"NUL", "nul.lst", "C:\\SUB\\..\\Nul"}) {
+    Handle h;
+    ASSERT_EQ(Create(name, &h), kOk) << name;
+    uint16_t n;
+    EXPECT_EQ(Write(h, "abc", 3, &n), kOk);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(Close(h), kOk);
+    ASSERT_EQ(Open(name, 0, &h), kOk);
+    char c;
+    EXPECT_EQ(Read(h, &c, 1, &n), kOk);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(Close(h), kOk);
+  }
+  EXPECT_FALSE(PathExists(dir_.Path("NUL")));
+  EXPECT_FALSE(PathExists(dir_.Path("nul.lst")));
+}
+
+TEST_F(DosFileTest, RenameNeverReplacesAFile) {
+  dir_.Write("a.txt", "a");
+  dir_.Write("b.txt", "b");
+  EXPECT_EQ(Rename("A.TXT", "B.TXT"), kAccessDenied);
+  EXPECT_EQ(dir_.Read("a.txt"), "a");
+  EXPECT_EQ(dir_.Read("b.txt"), "b");
+  EXPECT_EQ(Rename("MISSING", "C.TXT"), kFileNotFound);
+  EXPECT_EQ(Rename("A.TXT", "NOSUCH\\C.TXT"), kPathNotFound);
+  EXPECT_EQ(Rename("a.txt", "A.TXT"), kOk);  // the same file
+  ASSERT_EQ(Rename("A.TXT", "New.Txt"), kOk);
+  EXPECT_EQ(dir_.Read("New.Txt"), "a");
+  EXPECT_FALSE(PathExists(dir_.Path("a.txt")));
+}
+
+TEST_F(DosFileTest, DeletesFilesButNoDirectories) {
+  dir_.Write("sub/x.txt", "x");
+  dir_.Write("gone.txt", "g");
+  EXPECT_EQ(Delete("GONE.TXT"), kOk);
+  EXPECT_FALSE(PathExists(dir_.Path("gone.txt")));
+  EXPECT_EQ(Delete("GONE.TXT"), kFileNotFound);
+  EXPECT_EQ(Delete("NOSUCH\\GONE.TXT"), kPathNotFound);
+  EXPECT_EQ(Delete("SUB"), kAccessDenied);
+  EXPECT_TRUE(PathExists(dir_.Path("sub/x.txt")));
+}
+
+TEST_F(DosFileTest, MakesChangesAndRemovesDirectories) {
+  ASSERT_EQ(MakeDirectory("$$VXRP.1"), kOk);
+  EXPECT_EQ(MakeDirectory("$$vxrp.1"), kAccessDenied);  // it exists
+  EXPECT_EQ(MakeDirectory("NOSUCH\\DIR"), kPathNotFound);
+  ASSERT_EQ(ChangeDirectory("$$vxrp.1"), kOk);
+  EXPECT_EQ(CurrentDirectory(), "C:\\$$VXRP.1");
+  char buffer[4096];
+  ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
+  EXPECT_EQ(std::string(buffer), dir_.Path("$$VXRP.1"));  // children start here
+  WriteAll("inside.txt", "i");
+  EXPECT_TRUE(PathExists(dir_.Path("$$VXRP.1/inside.txt")));
+  EXPECT_EQ(RemoveDirectory("C:\\$$VXRP.1"), kCurrentDirectory);
+  EXPECT_EQ(ChangeDirectory("INSIDE.TXT"), kPathNotFound);
+  ASSERT_EQ(ChangeDirectory(".."), kOk);
+  EXPECT_EQ(CurrentDirectory(), "C:\\");
+  EXPECT_EQ(RemoveDirectory("$$VXRP.1"), kAccessDenied);  // not empty
+  ASSERT_EQ(Delete("$$VXRP.1\\INSIDE.TXT"), kOk);
+  EXPECT_EQ(RemoveDirectory("$$VXRP.1"), kOk);
+  EXPECT_EQ(RemoveDirectory("$$VXRP.1"), kPathNotFound);
+}
+
+std::set<std::string> FindAll(std::string_view pattern, uint8_t mask, uint16_t* first) {
+  std::set<std::string> names;
+  FindData f;
+  *first = FindFirst(pattern, mask, &f);
+  if (*first != kOk) return names;
+  do names.insert(f.name);
+  while (FindNext(&f) == kOk);
+  EXPECT_EQ(FindNext(&f), kNoMoreFiles);
+  return names;
+}
+
+TEST_F(DosFileTest, FindFirstHonoursTheAttributeMask) {
+  dir_.Write("plain.zip", "p");
+  dir_.Write(".hidden", "h");
+  dir_.Write("SUB/inner.txt", "i");
+  struct Case {
+    uint8_t mask;
+    std::set<std::string> names;
+  } cases[] = {
+      {0x21, {"plain.zip"}},
+      {0x00, {"plain.zip"}},
+      {0x23, {"plain.zip", ".hidden"}},
+      {0x31, {"plain.zip", "SUB"}},
+      {0x3F, {"plain.zip", ".hidden", "SUB"}},
+  };
+  for (const Case& c : cases) {
+    uint16_t first;
+    EXPECT_EQ(FindAll("*.*", c.mask, &first), c.names) << int(c.mask);
+  }
+
+  FindData f;
+  ASSERT_EQ(FindFirst("C:\\sub", 0x3F, &f), kOk);
+  EXPECT_EQ(f.attribute, kDirectory);
+  ASSERT_EQ(FindFirst("PLAIN.ZIP", 0x21, &f), kOk);
+  EXPECT_EQ(f.attribute, kArchive);
+  EXPECT_EQ(f.size, 1u);
+  EXPECT_EQ(FindFirst("*.ARJ", 0x3F, &f), kNoMoreFiles);
+  EXPECT_EQ(FindFirst("NOSUCH\\*.*", 0x3F, &f), kPathNotFound);
+  EXPECT_EQ(FindFirst("Q:\\*.*", 0x3F, &f), kInvalidDrive);
+}
+
+TEST_F(DosFileTest, FindFirstShowsReadOnlyFiles) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write every file";
+  dir_.Write("locked.txt", "l");
+  dir_.Write("open.txt", "o");
+  ASSERT_EQ(chmod(dir_.Path("locked.txt").c_str(), 0444), 0);
+  FindData f;
+  ASSERT_EQ(FindFirst("LOCKED.TXT", 0x21, &f), kOk);
+  EXPECT_EQ(f.attribute, kArchive | kReadOnly);
+  EXPECT_EQ(Delete("LOCKED.TXT"), kAccessDenied);  // DOS keeps a read-only file
+  uint16_t first;
+  EXPECT_EQ(FindAll("*.TXT", 0x21, &first), (std::set<std::string>{"locked.txt", "open.txt"}));
+}
+
+TEST_F(DosFileTest, FindFirstGivesTheModificationTimeInDosForm) {
+  const char* savedTz = getenv("TZ");
+  std::string saved = savedTz ? savedTz : "";
+  setenv("TZ", "UTC", 1);
+  tzset();
+  dir_.Write("dated.zip", std::string(1234, 'd'));
+  // 2024-05-06 13:45:58 UTC
+  struct timeval times[2] = {{1715003158, 0}, {1715003158, 0}};
+  ASSERT_EQ(utimes(dir_.Path("dated.zip").c_str(), times), 0);
+  FindData f;
+  ASSERT_EQ(FindFirst("DATED.ZIP", 0x21, &f), kOk);
+  EXPECT_EQ(f.date, (44 << 9) | (5 << 5) | 6);
+  EXPECT_EQ(f.time, (13 << 11) | (45 << 5) | 29);
+  EXPECT_EQ(f.size, 1234u);
+  if (savedTz) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+}
+
+TEST(WildcardMatch, FollowsDosFindFirst) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*.*", "GAME.ZIP", true},
+      {"*.*", "README", true},
+      {"*.*", ".profile", true},
+      {"*.*", "a.tar.gz", true},
+      {"*.ZIP", "game.zip", true},  // case of ASCII letters is ignored
+      {"*.ZIP", "game.zip.bak", false},
+      {"*.GZ", "a.tar.gz", true},  // the extension is after the last dot
+      {"FILE_ID.DIZ", "file_id.diz", true},
+      {"FILE_ID.DIZ", "file_id.dizz", false},
+      {"GAME?.ZIP", "GAME1.ZIP", true},
+      {"GAME?.ZIP", "GAME.ZIP", true},  // '?' also matches the end of its part
+      {"GAME?.ZIP", "GAME12.ZIP", false},
+      {"G?ME.ZIP", "GME.ZIP", false},
+      {"*.Z??", "A.ZI", true},
+      {"*.Z??", "A.ZIPX", false},
+      {"A*X.TXT", "ABC.TXT", true},  // what follows '*' in a part is ignored
+      {"*", "README", true},
+      {"*", "GAME.ZIP", false},  // no dot: only names without an extension
+      {"*.", "README", true},
+      {"\x81*.*",
+       "\x81"
+       "bc.txt",
+       true},  // bytes above 127 compare as they are
+      {"\x81*.*",
+       "\x9A"
+       "bc.txt",
+       false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST_F(DosFileTest, InjectedFaultsFailTheChosenCalls) {
+  WriteAll("f.txt", "abc");
+  InjectFault(FaultCall::kOpen, kSharingViolation, 2);
+  Handle h;
+  EXPECT_EQ(Open("F.TXT", 0, &h), kSharingViolation);
+  EXPECT_EQ(Open("F.TXT", 0, &h), kSharingViolation);
+  ASSERT_EQ(Open("F.TXT", 2, &h), kOk);
+
+  // A full disk: the write writes nothing and reports no error.
+  InjectFault(FaultCall::kWrite, kOk);
+  uint16_t n = 99;
+  EXPECT_EQ(Write(h, "xyz", 3, &n), kOk);
+  EXPECT_EQ(n, 0);
+  InjectFault(FaultCall::kRead, kAccessDenied, -1);
+  char c;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Read(h, &c, 1, &n), kAccessDenied);
+  ClearFaults();
+  EXPECT_EQ(Read(h, &c, 1, &n), kOk);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(Close(h), kOk);
+  EXPECT_EQ(dir_.Read("f.txt"), "abc");
+
+  for (FaultCall call : {FaultCall::kCreate, FaultCall::kRename, FaultCall::kDelete}) {
+    InjectFault(call, kAccessDenied);
+  }
+  EXPECT_EQ(Create("G.TXT", &h), kAccessDenied);
+  EXPECT_EQ(Rename("F.TXT", "G.TXT"), kAccessDenied);
+  EXPECT_EQ(Delete("F.TXT"), kAccessDenied);
+  EXPECT_TRUE(PathExists(dir_.Path("f.txt")));
+  EXPECT_FALSE(PathExists(dir_.Path("G.TXT")));
+}
+
+}  // namespace
+}  // namespace dos
