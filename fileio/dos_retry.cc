@@ -1,0 +1,200 @@
+#include "fileio/dos_retry.h"
+
+#include "console/text_helpers.h"
+#include "platform/clock.h"
+#include "platform/dos_error.h"
+#include "platform/dos_file.h"
+#include "platform/environment.h"
+
+int16_t RetryCount = 5;
+Text<64> CurrentName;
+uint16_t DosResult = 0;
+uint32_t SeekResult = 0;
+uint16_t LastDosError = 0;
+TextFile ErrorOutput;
+
+namespace {
+
+constexpr int16_t kDefaultRetries = 5;
+constexpr uint8_t kDenyNone = 0x40;
+constexpr uint16_t kDos3 = 0x0300;
+constexpr uint8_t kAllEntries = 0x3F;
+
+PauseHook pauseHook = nullptr;
+
+// Set by every DOS call: true when DOS reported a failure (the carry flag).
+bool carry = false;
+
+void Record(uint16_t error, uint16_t value) {
+  carry = error != dos::kOk;
+  DosResult = carry ? error : value;
+}
+
+// Trailing blanks and control characters go; false when nothing is left.
+bool PrepareName(std::string_view name) {
+  size_t n = name.size();
+  while (n > 0 && (unsigned char)name[n - 1] <= 32) --n;
+  CurrentName = name.substr(0, n);
+  return n > 0;
+}
+
+Text<16> ErrorCodeText(uint16_t code) {
+  switch (code) {
+    case dos::kFileNotFound:
+      return "FILE NOT FOUND";
+    case dos::kPathNotFound:
+      return "DIR NOT FOUND";
+    case dos::kAccessDenied:
+      return "ACCESS DENIED";
+    default:
+      return WordToText(code);
+  }
+}
+
+void ReportDosError(std::string_view operation) {
+  LastDosError = DosResult;
+  if (!carry) return;
+  if (ErrorOutput.mode == FileMode::kClosed) {
+    AssignText(ErrorOutput, "");
+    RewriteText(ErrorOutput);
+  }
+  Str line = " DOS error [";
+  line += ErrorCodeText(LastDosError);
+  line += "] on file [";
+  line += CurrentName;
+  line += "] during [";
+  line += operation;
+  line += "]";
+  WriteLine(ErrorOutput, line);
+  // The console may be gone; an error line must not end the run.
+  IoResult();
+  DosResult = 0xFFFF;
+  PauseMs(kErrorPauseMs);
+}
+
+int Result() {
+  return carry ? kDosFailed : DosResult;
+}
+
+}  // namespace
+
+int16_t RetryCountFrom(std::string_view value) {
+  int32_t count = 0;
+  if (!TextToLong(value, &count) || count <= 0 || count > 32767) count = kDefaultRetries;
+  return int16_t(count);
+}
+
+void StartRetryingIo() {
+  AssignText(ErrorOutput, "");
+  RewriteText(ErrorOutput);
+  IoResult();
+  RetryCount = RetryCountFrom(dos::GetEnv("RETRY_COUNT"));
+}
+
+int DosOpen(std::string_view name, uint8_t access) {
+  carry = true;
+  for (int attempt = 1; attempt <= RetryCount; ++attempt) {
+    uint8_t mode = access;
+    if (dos::Version() >= kDos3) mode |= kDenyNone;
+    if (!PrepareName(name)) {
+      Record(dos::kPathNotFound, 0);
+      break;
+    }
+    dos::Handle handle = kNoHandle;
+    uint16_t error = dos::Open(CurrentName, mode, &handle);
+    Record(error, handle);
+    if (!carry) break;
+    if (error == dos::kFileNotFound) break;
+    ReportDosError("OPEN");
+    if (error == dos::kPathNotFound) break;
+  }
+  return Result();
+}
+
+int DosCreate(std::string_view name) {
+  if (!PrepareName(name)) {
+    Record(dos::kPathNotFound, 0);
+    return kDosFailed;
+  }
+  dos::Handle handle = kNoHandle;
+  uint16_t error = dos::Create(CurrentName, &handle);
+  Record(error, handle);
+  ReportDosError("CREAT");
+  return Result();
+}
+
+int DosRead(uint16_t handle, void* buffer, uint16_t count) {
+  carry = true;
+  for (int attempt = 1; attempt <= RetryCount; ++attempt) {
+    uint16_t got = 0;
+    uint16_t error = dos::Read(handle, buffer, count, &got);
+    Record(error, got);
+    if (!carry) break;
+    ReportDosError("READ");
+    if (error != dos::kAccessDenied) break;
+  }
+  return Result();
+}
+
+void DosWrite(uint16_t handle, const void* buffer, uint16_t count) {
+  uint16_t written = 0;
+  uint16_t error = dos::Write(handle, buffer, count, &written);
+  Record(error, written);
+  ReportDosError("WRITE");
+}
+
+void DosSeek(uint16_t handle, int32_t offset, uint8_t method) {
+  uint32_t position = 0;
+  uint16_t error = dos::Seek(handle, offset, method, &position);
+  Record(error, uint16_t(position));
+  if (!carry) SeekResult = position;
+  ReportDosError("LSEEK");
+}
+
+void DosClose(uint16_t handle) {
+  Record(dos::Close(handle), 0);
+}
+
+bool PathExists(std::string_view name) {
+  if (!PrepareName(name)) return false;
+  dos::FindData found;
+  uint16_t error = dos::FindFirst(CurrentName, kAllEntries, &found);
+  Record(error, 0);
+  return error == dos::kOk;
+}
+
+void SeekTextEnd(uint16_t handle) {
+  DosSeek(handle, 0, dos::kFromEnd);
+  if (carry) return;
+  uint32_t size = SeekResult;
+  if (size == 0) return;
+  uint32_t p = (size - 1) & ~uint32_t(127);
+  DosSeek(handle, int32_t(p), dos::kFromStart);
+  if (carry) return;
+  char block[128];
+  int n = DosRead(handle, block, sizeof block);
+  if (n < 0) {
+    // Without the block the end of the text is unknown; appending at the end of the file at
+    // least overwrites nothing.
+    DosSeek(handle, int32_t(size), dos::kFromStart);
+    return;
+  }
+  for (int i = 0; i < n && block[i] != kCtrlZ; ++i) ++p;
+  DosSeek(handle, int32_t(p), dos::kFromStart);
+}
+
+uint32_t ClockMs() {
+  return dos::Ticks() * 55;
+}
+
+void PauseMs(uint32_t ms) {
+  if (pauseHook != nullptr) {
+    pauseHook(ms);
+    return;
+  }
+  dos::Pause(ms);
+}
+
+void SetPauseHook(PauseHook hook) {
+  pauseHook = hook;
+}

@@ -1,0 +1,112 @@
+#include "fileio/fast_read_line.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/dos_error.h"
+#include "platform/dos_file.h"
+
+namespace {
+
+// Refills the buffer straight from DOS. A failed read counts as the end of the data and is
+// left as the I/O result, so that a caller's I/O check stops the run instead of taking a
+// truncated file for a whole one.
+bool Refill(TextFile& file) {
+  uint16_t got = 0;
+  uint16_t error = dos::Read(file.handle, file.buffer, file.bufferCapacity, &got);
+  if (error != dos::kOk) {
+    SetIoResult(error);
+    got = 0;
+  }
+  file.readPosition = 0;
+  file.endOfData = got;
+  return got > 0;
+}
+
+// The first byte in [p, end) that needs a decision (carriage return, line feed or Ctrl-Z), or
+// end: sixteen bytes at a time, not a call per character.
+const char* FindSpecial(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i z = _mm_set1_epi8(26);
+  while (end - p >= 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                               _mm_cmpeq_epi8(bytes, z));
+    int mask = _mm_movemask_epi8(hit);
+    if (mask != 0) return p + __builtin_ctz(unsigned(mask));
+    p += 16;
+  }
+#endif
+  while (p < end && *p != '\r' && *p != '\n' && *p != 26) ++p;
+  return p;
+}
+
+inline bool Special(char c) {
+  return c == '\r' || c == '\n' || c == 26;
+}
+
+}  // namespace
+
+int FastReadChars(TextFile& file, char* chars, uint16_t max, bool* lineEnded) {
+  int limit = max > 0 ? max - 1 : 0;
+  int n = 0;
+  bool ended = true;
+  bool endOfText = false;
+  for (;;) {
+    if (file.readPosition >= file.endOfData && !Refill(file)) {
+      endOfText = true;
+      break;
+    }
+    const char* p = file.buffer + file.readPosition;
+    const char* end = file.buffer + file.endOfData;
+    // Copy the run of ordinary bytes in one pass.
+    int room = limit - n;
+    const char* q = FindSpecial(p, end - p > room ? p + room : end);
+    std::memcpy(chars + n, p, size_t(q - p));
+    n += int(q - p);
+    file.readPosition = uint16_t(q - file.buffer);
+    if (q == end) continue;
+    char c = *q;
+    if (Special(c)) {
+      ++file.readPosition;
+      if (c == '\r') {
+        // The usual line end, carriage return and line feed, taken in one step.
+        if (file.readPosition < file.endOfData && file.buffer[file.readPosition] == '\n') {
+          ++file.readPosition;
+          break;
+        }
+        continue;
+      }
+      if (c == 26) endOfText = true;
+      break;
+    }
+    // The piece is full. It takes the line end with it when that is what comes next (carriage
+    // returns are dropped on the way); anything else stays for the next call.
+    for (;;) {
+      if (file.readPosition >= file.endOfData && !Refill(file)) break;
+      char next = file.buffer[file.readPosition];
+      if (next == '\r') {
+        ++file.readPosition;
+        continue;
+      }
+      if (next == '\n' || next == 26) {
+        ++file.readPosition;
+      } else {
+        ended = false;
+      }
+      break;
+    }
+    break;
+  }
+  if (endOfText && n == 0) {
+    chars[0] = 26;
+    n = max > 1 ? 1 : 0;
+  }
+  if (lineEnded) *lineEnded = ended;
+  return n;
+}

@@ -1,0 +1,87 @@
+#include "fileio/shared_device.h"
+
+#include <cstring>
+
+#include "fileio/dos_retry.h"
+
+namespace {
+
+constexpr size_t kSharedNameMax = 64;
+
+uint16_t SharedRead(TextFile& file) {
+  int n = DosRead(file.handle, file.buffer, file.bufferCapacity);
+  // A read that failed after its attempts ends the input as if the file had ended.
+  file.endOfData = n > 0 ? uint16_t(n) : 0;
+  file.readPosition = 0;
+  return 0;
+}
+
+uint16_t SharedWrite(TextFile& file) {
+  DosWrite(file.handle, file.buffer, file.readPosition);
+  file.readPosition = 0;
+  file.endOfData = 0;
+  return 0;
+}
+
+// Output goes to DOS only when the buffer is full or at the close.
+uint16_t SharedFlush(TextFile&) {
+  return 0;
+}
+
+uint16_t SharedClose(TextFile& file) {
+  DosClose(file.handle);
+  file.readPosition = 0;
+  file.endOfData = 0;
+  return 0;
+}
+
+uint16_t SharedOpen(TextFile& file) {
+  file.closeHandler = SharedClose;
+  file.flushHandler = SharedFlush;
+  std::string_view name(file.name, strnlen(file.name, kSharedNameMax));
+  int handle = kDosFailed;
+  switch (file.mode) {
+    case FileMode::kInput:
+      handle = DosOpen(name, kReadOnlyAccess);
+      file.transferHandler = SharedRead;
+      break;
+    case FileMode::kOutput:
+      handle = DosCreate(name);
+      file.transferHandler = SharedWrite;
+      break;
+    default:
+      if (PathExists(name)) {
+        handle = DosOpen(name, kReadWriteAccess);
+        if (handle != kDosFailed) SeekTextEnd(uint16_t(handle));
+      } else {
+        handle = DosCreate(name);
+      }
+      file.mode = FileMode::kOutput;
+      file.transferHandler = SharedWrite;
+      break;
+  }
+  file.handle = uint16_t(handle);
+  file.readPosition = 0;
+  file.endOfData = 0;
+  if (handle != kDosFailed) return 0;
+  return DosResult != 0 ? DosResult : 0xFFFF;
+}
+
+}  // namespace
+
+void AssignShared(TextFile& file, std::string_view path) {
+  path = path.substr(0, kSharedNameMax);
+  file.handle = kNoHandle;
+  file.mode = FileMode::kClosed;
+  file.bufferCapacity = kTextBufferSize;
+  file.buffer = file.ownBuffer;
+  file.readPosition = 0;
+  file.endOfData = 0;
+  file.openHandler = SharedOpen;
+  file.transferHandler = nullptr;
+  file.flushHandler = nullptr;
+  file.closeHandler = nullptr;
+  std::memset(file.name, 0, sizeof file.name);
+  std::memcpy(file.name, path.data(), path.size());
+  CurrentName = path;
+}

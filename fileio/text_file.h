@@ -1,0 +1,111 @@
+// Buffered text files over DOS handles, and the ordinary text operations on them.
+//
+// A TextFile does its transfers through four handlers. The ordinary device (AssignText) runs
+// on the platform's DOS file functions without retries; an empty name binds the console
+// output. The shared device (AssignShared, fileio/shared_device.h) runs on the retrying
+// operations of fileio/dos_retry.h.
+//
+// Every operation leaves an I/O result: 0, a DOS error code, or one of the run-time error
+// numbers below. The result keeps the first failure until IoResult() reads it; IoCheck() turns
+// a pending failure into a run-time error.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/text.h"
+
+enum class FileMode : uint8_t { kClosed, kInput, kOutput, kInOut };
+
+struct TextFile;
+// A handler does one kind of transfer and returns an I/O result, 0 for success.
+using TextHandler = uint16_t (*)(TextFile& file);
+
+constexpr uint16_t kTextBufferSize = 128;
+constexpr int kTextNameSize = 80;
+constexpr uint16_t kNoHandle = 0xFFFF;
+
+// I/O results of the text layer itself.
+constexpr uint16_t kDiskReadError = 100;
+constexpr uint16_t kDiskWriteError = 101;
+constexpr uint16_t kFileNotAssigned = 102;
+constexpr uint16_t kFileNotOpen = 103;
+constexpr uint16_t kNotOpenForInput = 104;
+constexpr uint16_t kNotOpenForOutput = 105;
+
+// Ctrl-Z ends the data of a text file.
+constexpr char kCtrlZ = 26;
+
+struct TextFile {
+  uint16_t handle = kNoHandle;
+  FileMode mode = FileMode::kClosed;
+  uint16_t bufferCapacity = kTextBufferSize;
+  // Next unread byte on input; number of bytes put into the buffer on output.
+  uint16_t readPosition = 0;
+  uint16_t endOfData = 0;
+  char* buffer = ownBuffer;
+  char name[kTextNameSize] = {};          // zero-terminated
+  TextHandler openHandler = nullptr;      // null until the file is bound to a name
+  TextHandler transferHandler = nullptr;  // fills the buffer on input, empties it on output
+  TextHandler flushHandler = nullptr;     // runs after every write statement
+  TextHandler closeHandler = nullptr;
+  char ownBuffer[kTextBufferSize] = {};
+
+  TextFile() = default;
+  // The buffer field may point into the record itself, so a record is never copied.
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+};
+
+// Binds the file to a name (its first 79 characters) with the ordinary device; the file is
+// closed and uses its own 128-byte buffer. An empty name is the console output.
+void AssignText(TextFile& file, std::string_view name);
+// Gives a closed file a larger buffer of the caller's (capacity at least 128 bytes).
+void SetTextBuffer(TextFile& file, char* buffer, uint16_t capacity);
+
+// Open for input, create for output (an existing file loses its contents), open for appending
+// (written text goes at the first Ctrl-Z of the file's last 128-byte block, or at its end).
+// An open file is closed first. A failure leaves the file closed.
+void ResetText(TextFile& file);
+void RewriteText(TextFile& file);
+void AppendText(TextFile& file);
+
+// Closes the file; output still in the buffer is passed on first.
+void CloseText(TextFile& file);
+
+// Reads characters up to the end of the line into chars (at most max of them), then skips the
+// rest of the line. A carriage return ends a line and a line feed right after it is skipped; a
+// lone line feed is an ordinary character. Ctrl-Z ends the data and is not consumed. Returns the
+// number of characters stored.
+int ReadLineChars(TextFile& file, char* chars, int max);
+template <int N>
+void ReadLine(TextFile& file, Text<N>& line) {
+  char chars[N];
+  int n = ReadLineChars(file, chars, N);
+  line.Assign(std::string_view(chars, size_t(n)));
+}
+// Skips the rest of the current line.
+void SkipLine(TextFile& file);
+
+// The next byte: the carriage return at a line end, Ctrl-Z (not consumed) at the end of the data.
+char ReadChar(TextFile& file);
+
+// True at the end of the data or when the next byte is Ctrl-Z (also when the file is not open
+// for input, with that failure as I/O result).
+bool TextEof(TextFile& file);
+// True when the next byte ends a line (carriage return, Ctrl-Z or the end of the data).
+bool TextEoln(TextFile& file);
+
+// One write statement: the text goes into the buffer (the transfer handler empties a full
+// buffer), then the flush handler runs.
+void WriteText(TextFile& file, std::string_view text);
+// The text followed by carriage return and line feed, as one write statement.
+void WriteLine(TextFile& file, std::string_view text = {});
+
+// The pending I/O result, cleared by reading it.
+uint16_t IoResult();
+// A pending failure ends the run as a run-time error with the result as its number, located at
+// the caller.
+void IoCheck();
+// For devices and callers that raise a failure themselves: keeps the first failure only.
+void SetIoResult(uint16_t result);

@@ -1,0 +1,224 @@
+#include "fileio/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/test_console.h"
+#include "platform/fault.h"
+#include "tests/support/child.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (file_.mode != FileMode::kClosed) CloseText(file_);
+    IoResult();
+    dos::ClearFaults();
+  }
+  void OpenInput(const std::string& bytes) {
+    AssignText(file_, dir_.Write("in.txt", bytes));
+    ResetText(file_);
+    ASSERT_EQ(IoResult(), 0);
+  }
+
+  TempDir dir_;
+  TextFile file_;
+};
+
+TEST_F(TextFileTest, ReadLineEndsAtCarriageReturnAndSkipsTheRestOfTheLine) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;  // then the end of the file
+  };
+  const Case cases[] = {
+      {"CR LF lines", "AB\r\nCD\r\n", {"AB", "CD"}},
+      {"a lone LF is a character", "AB\nCD\r", {"AB\nCD"}},
+      {"a long line is cut, its rest skipped", "ABCDEFGH\r\nX\r\n", {"ABCDE", "X"}},
+      {"Ctrl-Z ends the data",
+       "AB\x1A"
+       "CD\r\n",
+       {"AB"}},
+      {"a CR without LF ends a line", "AB\rC", {"AB", "C"}},
+      {"empty lines", "\r\n\r\nZ", {"", "", "Z"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenInput(c.bytes);
+    for (const std::string& expected : c.lines) {
+      ASSERT_FALSE(TextEof(file_));
+      Text<5> line;
+      ReadLine(file_, line);
+      EXPECT_EQ(std::string(line.view()), expected);
+    }
+    EXPECT_TRUE(TextEof(file_));
+    EXPECT_EQ(IoResult(), 0);
+    CloseText(file_);
+  }
+}
+
+TEST_F(TextFileTest, ReadCharGivesLineEndsAndCtrlZAtTheEnd) {
+  OpenInput("A\r\n");
+  EXPECT_EQ(ReadChar(file_), 'A');
+  EXPECT_TRUE(TextEoln(file_));
+  EXPECT_EQ(ReadChar(file_), '\r');
+  EXPECT_EQ(ReadChar(file_), '\n');
+  EXPECT_TRUE(TextEof(file_));
+  EXPECT_EQ(ReadChar(file_), kCtrlZ);
+  EXPECT_EQ(ReadChar(file_), kCtrlZ);
+
+  // A Ctrl-Z stays where it is: the end of the data holds.
+  OpenInput(
+      "\x1A"
+      "B");
+  EXPECT_EQ(ReadChar(file_), kCtrlZ);
+  EXPECT_TRUE(TextEof(file_));
+}
+
+TEST_F(TextFileTest, WritesLinesWithCarriageReturnAndLineFeed) {
+  std::string path = dir_.Path("out.txt");
+  AssignText(file_, path);
+  RewriteText(file_);
+  WriteText(file_, "Files: ");
+  WriteLine(file_, "3");
+  WriteLine(file_);
+  // Past one buffer's worth.
+  WriteLine(file_, std::string(300, 'x'));
+  CloseText(file_);
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(testsupport::ReadFile(path), "Files: 3\r\n\r\n" + std::string(300, 'x') + "\r\n");
+
+  // Create cuts an existing file.
+  RewriteText(file_);
+  WriteText(file_, "new");
+  CloseText(file_);
+  EXPECT_EQ(testsupport::ReadFile(path), "new");
+}
+
+TEST_F(TextFileTest, AppendsAtTheFirstCtrlZOfTheLastBlock) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;
+  };
+  std::string block(128, '.');
+  const Case cases[] = {
+      {"no Ctrl-Z", "old\r\n", "old\r\nnew\r\n"},
+      {"a trailing Ctrl-Z is overwritten", "old\r\n\x1A", "old\r\nnew\r\n"},
+      {"empty file", "", "new\r\n"},
+      {"a Ctrl-Z before the last block stays", "\x1A" + block + "x", "\x1A" + block + "xnew\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir_.Write("log.txt", c.before);
+    AssignText(file_, path);
+    AppendText(file_);
+    EXPECT_EQ(file_.mode, FileMode::kOutput);
+    WriteLine(file_, "new");
+    CloseText(file_);
+    EXPECT_EQ(IoResult(), 0);
+    EXPECT_EQ(testsupport::ReadFile(path), c.after);
+  }
+}
+
+TEST_F(TextFileTest, FailuresLeaveTheirIoResult) {
+  // A missing file: DOS's code, the file stays closed.
+  AssignText(file_, dir_.Path("missing.txt"));
+  ResetText(file_);
+  EXPECT_EQ(IoResult(), 2);
+  EXPECT_EQ(file_.mode, FileMode::kClosed);
+  AppendText(file_);
+  EXPECT_EQ(IoResult(), 2);
+  EXPECT_EQ(IoResult(), 0);  // reading the result clears it
+
+  Str line;
+  ReadLine(file_, line);
+  EXPECT_EQ(IoResult(), kFileNotOpen);
+  CloseText(file_);
+  EXPECT_EQ(IoResult(), kFileNotOpen);
+
+  TextFile unbound;
+  ResetText(unbound);
+  EXPECT_EQ(IoResult(), kFileNotAssigned);
+
+  OpenInput("x");
+  WriteLine(file_, "y");
+  EXPECT_EQ(IoResult(), kNotOpenForOutput);
+  AssignText(file_, dir_.Path("o.txt"));
+  RewriteText(file_);
+  ReadLine(file_, line);
+  EXPECT_EQ(IoResult(), kNotOpenForInput);
+  EXPECT_TRUE(TextEof(file_));
+  EXPECT_EQ(IoResult(), kNotOpenForInput);
+
+  // The first failure is kept until it is read.
+  ReadChar(file_);
+  WriteLine(file_, "after");
+  CloseText(file_);
+  EXPECT_EQ(IoResult(), kNotOpenForInput);
+  EXPECT_EQ(testsupport::ReadFile(dir_.Path("o.txt")), "after\r\n");
+}
+
+TEST_F(TextFileTest, AFullDiskIsADiskWriteErrorAtTheTransfer) {
+  std::string path = dir_.Path("full.txt");
+  AssignText(file_, path);
+  RewriteText(file_);
+  WriteLine(file_, "lost");
+  EXPECT_EQ(IoResult(), 0);                     // still in the buffer
+  dos::InjectFault(dos::FaultCall::kWrite, 0);  // writes nothing: a short write
+  CloseText(file_);
+  EXPECT_EQ(IoResult(), kDiskWriteError);
+  EXPECT_EQ(file_.mode, FileMode::kClosed);
+
+  AssignText(file_, path);
+  dos::InjectFault(dos::FaultCall::kCreate, 5);
+  RewriteText(file_);
+  EXPECT_EQ(IoResult(), 5);
+}
+
+TEST_F(TextFileTest, OpeningAnOpenFileClosesItFirst) {
+  std::string path = dir_.Path("re.txt");
+  AssignText(file_, path);
+  RewriteText(file_);
+  WriteLine(file_, "kept");
+  ResetText(file_);  // the buffered line reaches the file before it is read
+  Str line;
+  ReadLine(file_, line);
+  EXPECT_EQ(line, "kept");
+  EXPECT_EQ(IoResult(), 0);
+}
+
+TEST_F(TextFileTest, IoCheckEndsTheRunWithTheResultAsExitCode) {
+  AssignText(file_, dir_.Path("missing.txt"));
+  EXPECT_EXIT(
+      {
+        ResetText(file_);
+        IoCheck();
+      },
+      ::testing::ExitedWithCode(2), "");
+  IoCheck();  // nothing pending: goes on
+}
+
+TEST_F(TextFileTest, AnEmptyNameIsTheConsole) {
+  consoletest::CapturedOutput out;
+  AssignText(file_, "");
+  RewriteText(file_);
+  WriteText(file_,
+            "\x07"
+            "bell ");
+  // Each write statement reaches the screen at once.
+  EXPECT_EQ(out.Take(),
+            "\x07"
+            "bell ");
+  WriteLine(file_, "\xFE line");
+  CloseText(file_);
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(out.Take(), "\xFE line\r\n");
+}
+
+}  // namespace
