@@ -1,0 +1,19 @@
+// The one way of starting a child process: the command processor with "/C " and a command.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "driver/job_context.h"
+
+// The most of a command tail that DOS hands to a program; the rest is cut off, redirection
+// and all.
+constexpr int kCommandTailMax = 126;
+// The most of the program file name that is used.
+constexpr int kProgramNameMax = 79;
+
+// Starts job.comspec with the tail and waits for it. Returns startError: 0 when the command
+// processor ran, otherwise the DOS error code of the start (2 when the file is missing). The
+// command's own exit status is never looked at. With restoreVectors the program's own signal
+// handling is set aside while the child runs, so the child gets the default Ctrl-C handling.
+int16_t RunCommand(const JobContext& job, std::string_view tail, bool restoreVectors);

@@ -1,0 +1,120 @@
+// The command processor run as Vorlix runs it: one "/C" tail, on a scratch drive C:.
+#include <sys/stat.h>
+
+#include <string>
+
+#include "standins/tests/standin_env.h"
+
+namespace standins_test {
+namespace {
+
+class CommandTest : public StandinTest {};
+
+TEST_F(CommandTest, CopyToTheDriveRootAndOntoItself) {
+  Write("pcb/DIR1", "dir file", Utc(1994, 5, 6, 7, 8, 10));
+  ChildResult r = Command("/C copy C:\\PCB\\dir1 \\vx.bak > nul", "pcb");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(Read("vx.bak"), "dir file");
+  struct stat st;
+  stat(Path("vx.bak").c_str(), &st);
+  EXPECT_EQ(st.st_mtime, Utc(1994, 5, 6, 7, 8, 10));  // COPY keeps the date
+  r = Command("/C copy C:\\PCB\\DIR1 C:\\PCB");
+  EXPECT_EQ(r.out, "File cannot be copied onto itself\r\n        0 file(s) copied\r\n");
+  r = Command("/C copy C:\\NONE.TXT C:\\X.TXT");
+  EXPECT_EQ(r.out, "File not found - C:\\NONE.TXT\r\n        0 file(s) copied\r\n");
+  EXPECT_NE(r.exitCode, 0);
+  r = Command("/C COPY C:\\PCB\\*.* C:\\");
+  EXPECT_EQ(LineWith(r.out, "copied"), "        1 file(s) copied");
+}
+
+TEST_F(CommandTest, MoveIntoADirectoryAndAcrossFileSystems) {
+  Write("up/GAME.ARJ", "arj bytes");
+  Host("/bin/mkdir", {"$$VXRP.1"});
+  EXPECT_EQ(Command("/C Move C:\\UP\\GAME.ARJ $$VXRP.1 > nul").exitCode, 0);
+  EXPECT_EQ(Read("$$VXRP.1/GAME.ARJ"), "arj bytes");
+  EXPECT_FALSE(Exists("up/GAME.ARJ"));
+  // /dev/shm is another file system than the temporary directory on most hosts; the move
+  // must work either way.
+  if (!testsupport::PathExists("/dev/shm")) GTEST_SKIP() << "no /dev/shm to move across to";
+  testsupport::ChildOptions o = Options("");
+  std::string shm = "/dev/shm/vorlix-move-" + std::to_string(getpid());
+  Host("/bin/mkdir", {"-p", shm});
+  o.env = {"DOS_DRIVES=C=" + drive.path() + ";D=" + shm, "TZ=UTC"};
+  ChildResult r = RunChild(testsupport::LibexecPath("command"),
+                           {"/C move C:\\$$VXRP.1\\GAME.ARJ D:\\ > nul"}, o);
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(testsupport::ReadFile(shm + "/GAME.ARJ"), "arj bytes");
+  EXPECT_FALSE(Exists("$$VXRP.1/GAME.ARJ"));
+  RunChild("/bin/rm", {"-rf", shm});
+  EXPECT_EQ(Command("/C move C:\\NONE.ZIP C:\\UP").out, "File not found - C:\\NONE.ZIP\r\n");
+}
+
+TEST_F(CommandTest, DelWithWildCardsAndItsMessages) {
+  Write("del.7", "x");
+  Write("del.@@@", "y");
+  Write("file_id.diz", "z");
+  Write("KEEP.TXT", "k");
+  EXPECT_EQ(Command("/C del del.@@@ > nul").exitCode, 0);
+  EXPECT_EQ(Command("/C del FILE_ID.DIZ > nul ").exitCode, 0);
+  EXPECT_EQ(Command("/C ERASE DEL.* >nul").exitCode, 0);
+  EXPECT_FALSE(Exists("del.7"));
+  EXPECT_FALSE(Exists("del.@@@"));
+  EXPECT_FALSE(Exists("file_id.diz"));
+  EXPECT_TRUE(Exists("KEEP.TXT"));
+  ChildResult r = Command("/C del file_id.diz");
+  EXPECT_EQ(r.out, "File not found\r\n");
+  EXPECT_NE(r.exitCode, 0);
+}
+
+TEST_F(CommandTest, TypeAppendsUpToCtrlZ) {
+  Write("up/NOTES.TXT", "The upload\r\n");
+  Write("pcb/TCMT.TXT",
+        "Our comment\r\n\x1a"
+        "after the end");
+  EXPECT_EQ(Command("/C TYPE  C:\\PCB\\TCMT.TXT >> C:\\UP\\NOTES.TXT").exitCode, 0);
+  EXPECT_EQ(Read("up/NOTES.TXT"), "The upload\r\nOur comment\r\n");
+  EXPECT_EQ(Command("/C type c:\\pcb\\tcmt.txt").out, "Our comment\r\n");
+  EXPECT_EQ(Command("/C TYPE C:\\NONE.TXT").out, "File not found - C:\\NONE.TXT\r\n");
+}
+
+TEST_F(CommandTest, RedirectionsWithAndWithoutBlanks) {
+  Write("in.txt", "abc\r\n");
+  EXPECT_EQ(Command("/C type in.txt>out1.txt").exitCode, 0);
+  EXPECT_EQ(Read("out1.txt"), "abc\r\n");
+  EXPECT_EQ(Command("/C type in.txt >>out1.txt").exitCode, 0);
+  EXPECT_EQ(Read("out1.txt"), "abc\r\nabc\r\n");
+  Write("sub/keep", "");
+  EXPECT_EQ(Command("/C type in.txt > sub\\NUL").out, "");  // NUL in any directory
+  EXPECT_EQ(Command("/C type in.txt > Nul.txt").out, "");
+  EXPECT_FALSE(Exists("Nul.txt"));
+  EXPECT_NE(Command("/C type in.txt > C:\\NO\\SUCH\\DIR\\x").exitCode, 0);
+}
+
+TEST_F(CommandTest, ProgramsAreFoundTheDosWayAndShellSyntaxIsInert) {
+  // A program in the current directory wins, with or without .EXE, in any case.
+  Write("bin/Hello", "#!/bin/sh\necho hello \"$@\"\nexit 3\n");
+  chmod(Path("bin/Hello").c_str(), 0755);
+  ChildResult r = Command("/C HELLO.EXE a;b $(id) `id` | x > C:\\out.txt", "bin");
+  EXPECT_EQ(r.exitCode, 3);  // the program's status is ours
+  EXPECT_EQ(Read("out.txt"), "hello a;b $(id) `id` | x\n");
+  // Our own directory before PATH: "pkzip" is the stand-in, not a host program.
+  r = Command("/C pkzip");
+  EXPECT_NE(r.out.find("PKZIP (Vorlix stand-in)"), std::string::npos);
+  // A file that may not be run is no program: extracted files never become commands.
+  Write("bin/EVIL", "#!/bin/sh\necho ran\n");
+  r = Command("/C EVIL", "bin", {"PATH=/usr/bin:/bin"});
+  EXPECT_EQ(r.out, "Bad command or file name\r\n");
+  EXPECT_NE(r.exitCode, 0);
+  r = Command("/C NOSUCHPROGRAM x y > nul");
+  EXPECT_EQ(r.out, "");  // the message follows the redirection, as on DOS
+  EXPECT_NE(r.exitCode, 0);
+  r = Command("/C NOSUCHPROGRAM");
+  EXPECT_EQ(r.out, "Bad command or file name\r\n");
+  // PATH is searched last.
+  r = Command("/C true", "", {"PATH=/bin:/usr/bin"});
+  EXPECT_EQ(r.exitCode, 0);
+}
+
+}  // namespace
+}  // namespace standins_test

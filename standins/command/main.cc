@@ -1,0 +1,96 @@
+// command: the command processor. Runs the one command line of "/C command" and ends with the
+// command's exit status; nothing is ever handed to a host shell.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/drives.h"
+#include "platform/environment.h"
+#include "standins/command/command_line.h"
+#include "standins/command/internal_commands.h"
+#include "standins/command/program_lookup.h"
+#include "standins/common/host_files.h"
+
+namespace {
+
+void Say(const char* text) {
+  std::printf("%s\r\n", text);
+}
+
+// Points standard input or output at the redirection's file; NUL is the null device and CON
+// leaves the console where it is.
+bool Redirect(const command::Redirection& r) {
+  dos::ResolvedPath resolved;
+  uint16_t error = dos::ResolvePath(r.target, &resolved);
+  if (error == 0 && resolved.device == dos::Device::kCon) return true;
+  std::string host = resolved.device == dos::Device::kNul ? "/dev/null" : resolved.hostPath;
+  int fd = -1;
+  if (error == 0) {
+    if (r.kind == command::Redirection::kInput)
+      fd = open(host.c_str(), O_RDONLY);
+    else if (r.kind == command::Redirection::kOutput)
+      fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    else
+      fd = open(host.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  }
+  if (fd < 0) {
+    Say(r.kind == command::Redirection::kInput ? "File not found" : "File creation error");
+    return false;
+  }
+  int target = r.kind == command::Redirection::kInput ? 0 : 1;
+  std::fflush(stdout);
+  dup2(fd, target);
+  close(fd);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The tail is taken as it stands: the drive layer must not rewrite "/C ..." as a host path.
+  std::string error;
+  if (!dos::Startup(1, argv, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail += ' ';
+    tail += argv[i];
+  }
+  std::string_view line;
+  if (!command::CommandOfTail(tail, &line)) {
+    Say("Usage: command /C command line");
+    return 1;
+  }
+  command::CommandLine parsed;
+  if (!command::ParseCommandLine(line, &parsed, &error)) {
+    Say(error.c_str());
+    return 1;
+  }
+  for (const auto& r : parsed.redirections)
+    if (!Redirect(r)) return 1;
+  if (parsed.words.empty()) return 0;
+
+  int status = 0;
+  if (command::RunInternal(parsed.words, &status)) return status;
+
+  std::vector<std::string> dirs = command::SearchDirectories(
+      standins::HostCurrentDirectory(), dos::ProgramHostDirectory(), dos::GetEnv("PATH"));
+  std::string program = command::FindProgram(parsed.words[0], dirs);
+  if (program.empty()) {
+    Say("Bad command or file name");
+    return 1;
+  }
+  std::vector<char*> args;
+  for (auto& w : parsed.words) args.push_back(w.data());
+  args.push_back(nullptr);
+  std::fflush(stdout);
+  // The command processor's place is taken by the program, so its exit status is ours.
+  execv(program.c_str(), args.data());
+  Say("Bad command or file name");
+  return 1;
+}

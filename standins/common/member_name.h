@@ -1,0 +1,29 @@
+// Member names taken from archives: checked before anything is written, matched the DOS way.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace standins {
+
+// Turns a stored member name into a path relative to the extraction directory ('/'
+// separators). False, with the reason, for a name that would leave that directory or name a
+// device: an absolute path, a drive letter, a ".." component, a DOS device, an empty name or a
+// control character.
+bool SafeRelativePath(std::string_view stored, std::string* relative, std::string* reason);
+
+// ASCII capitals; other bytes unchanged.
+std::string Upper(std::string_view s);
+
+// The name after the last '/' or '\'.
+std::string_view BaseName(std::string_view path);
+
+// A member pattern against a stored name, ignoring the case of ASCII letters and with
+// DOS wild cards: a pattern without a directory matches the member's own name in any
+// directory, one with a directory matches the whole stored path.
+bool MemberMatches(std::string_view pattern, std::string_view stored);
+
+// Printable for a console line: control characters become '?'.
+std::string Printable(std::string_view s);
+
+}  // namespace standins

@@ -1,0 +1,271 @@
+// pkunzip: lists a ZIP in PKUNZIP's verbose layout (sorted by date with -VD) and extracts
+// members into the current or a named directory, never outside it and never asking.
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "standins/common/dos_time.h"
+#include "standins/common/extract_file.h"
+#include "standins/common/host_files.h"
+#include "standins/common/member_name.h"
+#include "standins/common/startup.h"
+#include "standins/pkzip/zip_archive.h"
+
+namespace {
+
+using standins::ZipEntry;
+
+struct Options {
+  bool list = false;
+  char sortBy = 0;
+  bool withDirectories = false;
+  std::string archive;
+  std::string targetDir;
+  std::vector<std::string> patterns;
+};
+
+void Say(const std::string& text) {
+  std::printf("%s\r\n", text.c_str());
+}
+
+bool IsDirectoryArgument(const std::string& arg) {
+  char last = arg.back();
+  if (last == '\\' || last == '/' || last == ':') return true;
+  std::string host = standins::HostPathOf(arg);
+  struct stat st;
+  return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool ParseOptions(int argc, char** argv, Options* o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a.size() > 1 && a[0] == '-') {
+      for (size_t j = 1; j < a.size(); ++j) {
+        char c = char(std::toupper(static_cast<unsigned char>(a[j])));
+        if (c == 'V') {
+          o->list = true;
+          // Sort letters follow the V: D date (others keep the archive's order here).
+          if (j + 1 < a.size() && std::isalpha(static_cast<unsigned char>(a[j + 1])))
+            o->sortBy = char(std::toupper(static_cast<unsigned char>(a[++j])));
+        } else if (c == 'D') {
+          o->withDirectories = true;
+        }
+        // -O (overwrite) is how this stand-in always works; hardware switches are ignored.
+      }
+    } else if (o->archive.empty()) {
+      o->archive = a;
+    } else if (o->targetDir.empty() && o->patterns.empty() && IsDirectoryArgument(a)) {
+      o->targetDir = a;
+    } else {
+      o->patterns.push_back(a);
+    }
+  }
+  return !o->archive.empty();
+}
+
+std::string Ratio(uint64_t length, uint64_t compressed) {
+  long r = length == 0 ? 0 : 100 - long(compressed * 100 / length);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%4ld%%", r);
+  return buf;
+}
+
+bool Wanted(const Options& o, const ZipEntry& e) {
+  if (o.patterns.empty()) return true;
+  for (const auto& s : o.patterns)
+    if (standins::MemberMatches(s, e.name)) return true;
+  return false;
+}
+
+int List(const Options& o, std::vector<ZipEntry> entries) {
+  if (o.sortBy == 'D')
+    std::stable_sort(entries.begin(), entries.end(), [](const ZipEntry& a, const ZipEntry& b) {
+      return (uint32_t(a.dosDate) << 16 | a.dosTime) < (uint32_t(b.dosDate) << 16 | b.dosTime);
+    });
+  Say("");
+  Say(" Length  Method   Size  Ratio   Date    Time    CRC-32  Attr  Name");
+  Say(" ------  ------   ----- -----   ----    ----   -------- ----  ----");
+  uint64_t totalLength = 0, totalSize = 0;
+  unsigned count = 0;
+  for (const auto& e : entries) {
+    if (!Wanted(o, e)) continue;
+    standins::DosStamp s = standins::FromDosPacked(e.dosDate, e.dosTime);
+    uint8_t dosAttr = uint8_t(e.externalAttributes & 0xFF);
+    char attr[4] = {dosAttr & 1 ? 'r' : '-', dosAttr & 2 ? 'h' : '-', dosAttr & 4 ? 's' : '-', 0};
+    char line[256];
+    std::snprintf(line, sizeof line, "%7llu  %-7s%7llu%s  %02d-%02d-%02d  %02d:%02d  %08x %s%c ",
+                  static_cast<unsigned long long>(e.length), standins::MethodName(e).c_str(),
+                  static_cast<unsigned long long>(e.compressedSize),
+                  Ratio(e.length, e.compressedSize).c_str(), s.month, s.day, s.year % 100, s.hour,
+                  s.minute, e.crc, attr, e.IsEncrypted() ? '*' : ' ');
+    Say(line + standins::Printable(standins::Upper(e.name)));
+    totalLength += e.length;
+    totalSize += e.compressedSize;
+    ++count;
+  }
+  Say(" ------          ------  ---                                  -------");
+  char length[32], rest[160];
+  std::snprintf(length, sizeof length, "%7llu", static_cast<unsigned long long>(totalLength));
+  std::snprintf(rest, sizeof rest, "%11llu%s%34s%7u", static_cast<unsigned long long>(totalSize),
+                Ratio(totalLength, totalSize).c_str(), "", count);
+  // A total of more than seven digits starts at column 1; the compressed total starts at 13.
+  std::string line = length;
+  line.resize(12, ' ');
+  Say(line + rest);
+  return 0;
+}
+
+// Members of methods other than stored and deflated (bzip2, xz and the like): through libzip,
+// loaded on first need. Nearly every DOS archive is deflated, and a search for one DIZ should
+// not pay for loading libzip and what it links.
+class Libzip {
+ public:
+  ~Libzip() {
+    if (zip_) discard_(zip_);
+  }
+  bool Extract(const std::string& hostArchive, zip_uint64_t index, FILE* out, std::string* error) {
+    if (!Load(hostArchive)) {
+      *error = "compression method not supported";
+      return false;
+    }
+    zip_file_t* zf = fopenIndex_(zip_, index, 0);
+    if (!zf) {
+      *error = "compression method not supported";
+      return false;
+    }
+    bool ok = true;
+    char buf[65536];
+    zip_int64_t n;
+    while ((n = fread_(zf, buf, sizeof buf)) > 0)
+      if (std::fwrite(buf, 1, size_t(n), out) != size_t(n)) {
+        ok = false;
+        break;
+      }
+    if (n < 0) ok = false;
+    fclose_(zf);
+    if (!ok) *error = "damaged data";
+    return ok;
+  }
+
+ private:
+  bool Load(const std::string& hostArchive) {
+    if (zip_) return true;
+    void* lib = dlopen("libzip.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) lib = dlopen("libzip.so", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return false;
+    auto open = reinterpret_cast<zip_t* (*)(const char*, int, int*)>(dlsym(lib, "zip_open"));
+    fopenIndex_ = reinterpret_cast<decltype(fopenIndex_)>(dlsym(lib, "zip_fopen_index"));
+    fread_ = reinterpret_cast<decltype(fread_)>(dlsym(lib, "zip_fread"));
+    fclose_ = reinterpret_cast<decltype(fclose_)>(dlsym(lib, "zip_fclose"));
+    discard_ = reinterpret_cast<decltype(discard_)>(dlsym(lib, "zip_discard"));
+    if (!open || !fopenIndex_ || !fread_ || !fclose_ || !discard_) return false;
+    int zerr = 0;
+    zip_ = open(hostArchive.c_str(), ZIP_RDONLY, &zerr);
+    return zip_ != nullptr;
+  }
+  zip_t* zip_ = nullptr;
+  zip_file_t* (*fopenIndex_)(zip_t*, zip_uint64_t, zip_flags_t) = nullptr;
+  zip_int64_t (*fread_)(zip_file_t*, void*, zip_uint64_t) = nullptr;
+  int (*fclose_)(zip_file_t*) = nullptr;
+  void (*discard_)(zip_t*) = nullptr;
+};
+
+int Extract(const Options& o, const std::string& hostArchive,
+            const std::vector<ZipEntry>& entries) {
+  std::string baseDir = o.targetDir.empty() ? standins::HostCurrentDirectory()
+                                            : standins::HostPathOf(o.targetDir + "\\.");
+  struct stat st;
+  if (baseDir.empty() || stat(baseDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    Say("PKUNZIP: (E11) Target directory not found: " + standins::Upper(o.targetDir));
+    return 11;
+  }
+  FILE* raw = std::fopen(hostArchive.c_str(), "rb");
+  if (!raw) {
+    Say("PKUNZIP: (E3) Error in ZIP file");
+    return 3;
+  }
+  Libzip libzip;
+  int status = 0, extracted = 0;
+  for (zip_uint64_t i = 0; i < entries.size(); ++i) {
+    const ZipEntry& e = entries[i];
+    if (!Wanted(o, e)) continue;
+    std::string shown = standins::Printable(standins::Upper(e.name));
+    std::string relative, reason;
+    if (!standins::SafeRelativePath(e.name, &relative, &reason)) {
+      Say("PKUNZIP: (W19) Skipping " + shown + ": " + reason);
+      status = 1;
+      continue;
+    }
+    if (e.IsLink() || e.IsEncrypted()) {
+      Say("PKUNZIP: (W19) Skipping " + shown + (e.IsLink() ? ": link" : ": encrypted"));
+      status = 1;
+      continue;
+    }
+    if (e.IsDirectory()) {
+      std::string error;
+      if (o.withDirectories && !standins::MakeDirectories(baseDir, relative, &error)) {
+        Say("PKUNZIP: (E15) Can't create: " + shown + ": " + error);
+        status = 1;
+      }
+      continue;
+    }
+    if (!o.withDirectories) relative = std::string(standins::BaseName(relative));
+    standins::ExtractTarget target;
+    std::string error;
+    if (!standins::BeginExtract(baseDir, relative, &target, &error)) {
+      Say("PKUNZIP: (W19) Skipping " + shown + ": " + error);
+      status = 1;
+      continue;
+    }
+    std::printf("%s: %s\r\n", e.method == 0 ? " Extracting" : "  Inflating", shown.c_str());
+    bool handled = false;
+    bool ok = standins::CopyMemberData(raw, e, target.file, &handled, &error);
+    if (!handled) ok = libzip.Extract(hostArchive, i, target.file, &error);
+    time_t mtime = standins::ToUnix(standins::FromDosPacked(e.dosDate, e.dosTime));
+    if (!standins::FinishExtract(&target, ok, mtime, &error)) {
+      Say("PKUNZIP: (E3) Can't extract " + shown + (error.empty() ? "" : ": " + error));
+      status = 1;
+      continue;
+    }
+    ++extracted;
+  }
+  std::fclose(raw);
+  if (extracted == 0 && status == 0) {
+    Say("PKUNZIP: (W18) Warning! file(s) not found");
+    return 11;
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  standins::StartStandin(argc, argv);
+  Say("PKUNZIP (Vorlix stand-in)  ZIP extract and list");
+  Options o;
+  if (!ParseOptions(argc, argv, &o)) {
+    Say("Usage: PKUNZIP [-VD] [-O] [-D] zipfile [d:\\path\\] [file...]");
+    return 1;
+  }
+  std::string shown;
+  std::string host = standins::ZipArchivePath(o.archive, &shown);
+  struct stat st;
+  if (host.empty() || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    Say("PKUNZIP: (E9) Can't find " + standins::Upper(shown));
+    return 9;
+  }
+  standins::ZipDirectory directory;
+  std::string error;
+  if (!directory.Read(host, &error)) {
+    Say("PKUNZIP: (E3) Error in ZIP file " + standins::Upper(shown) + ": " + error);
+    return 3;
+  }
+  Say("Searching ZIP: " + standins::Upper(std::string(standins::BaseName(shown))));
+  if (o.list) return List(o, directory.entries);
+  return Extract(o, host, directory.entries);
+}

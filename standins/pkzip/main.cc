@@ -1,0 +1,285 @@
+// pkzip: adds, moves and deletes ZIP members and replaces the ZIP comment. The archive is
+// changed through a temporary file beside it, renamed over it only when everything worked.
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "standins/common/host_files.h"
+#include "standins/common/member_name.h"
+#include "standins/common/replace_file.h"
+#include "standins/common/startup.h"
+#include "standins/pkzip/zip_archive.h"
+
+namespace {
+
+struct Options {
+  bool remove = false, move = false, recurse = false, storePaths = false, keepDate = false;
+  bool comment = false;
+  int level = 6;  // deflate level; 0 stores
+  std::string archive;
+  std::vector<std::string> patterns;
+};
+
+void Say(const std::string& text) {
+  std::printf("%s\r\n", text.c_str());
+}
+
+bool ParseOptions(int argc, char** argv, Options* o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a.size() > 1 && a[0] == '-') {
+      for (size_t j = 1; j < a.size(); ++j) {
+        char c = char(std::toupper(static_cast<unsigned char>(a[j])));
+        switch (c) {
+          case 'D':
+            o->remove = true;
+            break;
+          case 'M':
+            o->move = true;
+            break;
+          case 'R':
+            o->recurse = true;
+            break;
+          case 'P':
+            o->storePaths = true;
+            break;
+          case 'K':
+            o->keepDate = true;
+            break;
+          case 'Z':
+            o->comment = true;
+            break;
+          case 'E':
+            if (j + 1 < a.size()) {
+              char m = char(std::toupper(static_cast<unsigned char>(a[j + 1])));
+              static const std::string kLevels = "XNFS0";
+              if (kLevels.find(m) != std::string::npos) {
+                o->level = m == 'X' ? 9 : m == 'N' ? 6 : m == 'F' ? 3 : m == 'S' ? 1 : 0;
+                ++j;
+              }
+            }
+            break;
+          default:
+            // ')', '3', '+', '-', '^' were hardware switches of the original; ignored.
+            break;
+        }
+      }
+    } else if (o->archive.empty()) {
+      o->archive = a;
+    } else if (a[0] == '@') {
+      std::vector<std::string> lines;
+      if (!standins::ReadListFile(a.substr(1), &lines)) {
+        Say("PKZIP: (W15) Can't open list file: " + standins::Upper(a.substr(1)));
+        return false;
+      }
+      o->patterns.insert(o->patterns.end(), lines.begin(), lines.end());
+    } else {
+      o->patterns.push_back(a);
+    }
+  }
+  return !o->archive.empty();
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// The stored name of one file: capitals as on DOS, the path kept only with -P.
+std::string StoredName(const std::string& pattern, const standins::HostFile& f, bool storePaths) {
+  if (!storePaths) return standins::Upper(standins::BaseName(f.name));
+  std::string dir;
+  size_t cut = pattern.find_last_of("\\/");
+  if (cut != std::string::npos) {
+    std::string rel;
+    std::string reason;
+    if (standins::SafeRelativePath(pattern.substr(0, cut), &rel, &reason)) dir = rel + "/";
+  }
+  return standins::Upper(dir + f.name);
+}
+
+// An archive of its end record only: what deleting the last member leaves.
+bool WriteEmptyZip(const std::string& path, const std::string& comment) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  unsigned char eocd[22] = {0x50, 0x4b, 0x05, 0x06};
+  eocd[20] = uint8_t(comment.size() & 0xFF);
+  eocd[21] = uint8_t(comment.size() >> 8);
+  bool ok = std::fwrite(eocd, 1, 22, f) == 22 &&
+            std::fwrite(comment.data(), 1, comment.size(), f) == comment.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  standins::StartStandin(argc, argv);
+  Say("PKZIP (Vorlix stand-in)  ZIP add, move, delete and comment");
+  Options o;
+  if (!ParseOptions(argc, argv, &o)) {
+    if (o.archive.empty())
+      Say("Usage: PKZIP [-D] [-M] [-R] [-P] [-EX] [-K] [-Z] zipfile [@list] [file...]");
+    return 1;
+  }
+  std::string shown;
+  std::string host = standins::ZipArchivePath(o.archive, &shown);
+  if (host.empty()) {
+    Say("PKZIP: (E9) Can't find path for " + standins::Upper(shown));
+    return 9;
+  }
+  struct stat st;
+  bool exists = stat(host.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    Say("PKZIP: (E3) " + standins::Upper(shown) + " is not a file");
+    return 3;
+  }
+  if (!exists && (o.remove || o.comment)) {
+    Say("PKZIP: (E9) Can't find " + standins::Upper(shown));
+    return 9;
+  }
+  std::string shownName = standins::Upper(std::string(standins::BaseName(shown)));
+  if (!o.remove && !o.comment && o.patterns.empty()) o.patterns.push_back("*.*");
+
+  // The files to add, before anything is touched.
+  struct Addition {
+    std::string host, stored;
+  };
+  std::vector<Addition> additions;
+  if (!o.remove && !o.comment) {
+    for (const auto& pattern : o.patterns)
+      for (const auto& f : standins::ExpandPattern(pattern, o.recurse)) {
+        if (SameFile(f.hostPath, host)) continue;  // never the archive itself
+        additions.push_back({f.hostPath, StoredName(pattern, f, o.storePaths)});
+      }
+    if (additions.empty()) {
+      Say("PKZIP: (W12) Nothing to do!");
+      return 12;
+    }
+  }
+  std::string commentText;
+  if (o.comment) {
+    commentText.assign(std::istreambuf_iterator<char>(std::cin), {});
+    size_t eof = commentText.find('\x1a');
+    if (eof != std::string::npos) commentText.erase(eof);
+    if (commentText.size() > 65535) commentText.resize(65535);
+  }
+
+  // Work on a second name for the archive: libzip replaces that name, never the original.
+  std::string temp = standins::TempBeside(host);
+  if (exists && link(host.c_str(), temp.c_str()) != 0) {
+    FILE* in = std::fopen(host.c_str(), "rb");
+    FILE* out = std::fopen(temp.c_str(), "wb");
+    bool ok = in && out;
+    char buf[65536];
+    size_t n;
+    while (ok && (n = std::fread(buf, 1, sizeof buf, in)) > 0)
+      ok = std::fwrite(buf, 1, n, out) == n;
+    if (in) std::fclose(in);
+    if (out && std::fclose(out) != 0) ok = false;
+    if (!ok) {
+      unlink(temp.c_str());
+      Say("PKZIP: (E5) Can't write a temporary file beside " + shownName);
+      return 5;
+    }
+  }
+  int zerr = 0;
+  zip_t* zip = zip_open(temp.c_str(), exists ? 0 : ZIP_CREATE, &zerr);
+  if (!zip) {
+    unlink(temp.c_str());
+    Say("PKZIP: (E3) " + shownName + " is not a ZIP file");
+    return 3;
+  }
+  Say((exists ? "Updating ZIP: " : "Creating ZIP: ") + shownName);
+  bool failed = false;
+  zip_int64_t deleted = 0;
+  if (o.remove) {
+    zip_int64_t n = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+      const char* name = zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+      if (!name) continue;
+      for (const auto& pattern : o.patterns)
+        if (standins::MemberMatches(pattern, name)) {
+          Say(" Deleting: " + standins::Printable(standins::Upper(name)));
+          zip_delete(zip, zip_uint64_t(i));
+          ++deleted;
+          break;
+        }
+    }
+  }
+  for (const auto& a : additions) {
+    zip_source_t* src = zip_source_file(zip, a.host.c_str(), 0, -1);
+    // DOS names know no case: a member that differs only in case is the same file, replaced.
+    zip_int64_t index = -1;
+    zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; src && i < count; ++i) {
+      const char* name = zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+      if (name && standins::Upper(name) == a.stored &&
+          zip_file_replace(zip, zip_uint64_t(i), src, 0) == 0) {
+        index = i;
+        break;
+      }
+    }
+    if (src && index < 0)
+      index = zip_file_add(zip, a.stored.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_CP437);
+    if (index < 0) {
+      if (src) zip_source_free(src);
+      Say("PKZIP: (W14) Can't add " + standins::Printable(a.stored));
+      failed = true;
+      continue;
+    }
+    zip_set_file_compression(zip, zip_uint64_t(index), o.level ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                             zip_uint32_t(o.level));
+    Say("  Adding: " + standins::Printable(a.stored));
+  }
+  if (o.comment) {
+    zip_set_archive_comment(zip, commentText.data(), zip_uint16_t(commentText.size()));
+    Say("  Comment replaced");
+  }
+  // Deleted entries keep their index until the archive is closed, so they are counted here.
+  bool empty = o.remove && deleted == zip_get_num_entries(zip, 0);
+  if (empty && !o.comment) {
+    int len = 0;
+    const char* kept = zip_get_archive_comment(zip, &len, ZIP_FL_ENC_RAW);
+    if (kept) commentText.assign(kept, size_t(len));
+  }
+  if (failed) {
+    zip_discard(zip);
+    unlink(temp.c_str());
+    Say("PKZIP: (E14) " + shownName + " left as it was");
+    return 14;
+  }
+  if (zip_close(zip) != 0) {
+    Say(std::string("PKZIP: (E14) Can't write ") + shownName + ": " + zip_strerror(zip));
+    zip_discard(zip);
+    unlink(temp.c_str());
+    return 14;
+  }
+  // libzip removes an archive left without members; PKZIP keeps an empty one.
+  if (empty && !WriteEmptyZip(temp, commentText)) {
+    unlink(temp.c_str());
+    Say("PKZIP: (E14) Can't write " + shownName);
+    return 14;
+  }
+  std::string error;
+  if (!standins::CommitReplace(temp, host, &error)) {
+    Say("PKZIP: (E14) Can't write " + shownName + ": " + error + "; left as it was");
+    return 14;
+  }
+  // When nothing changed, libzip left the second name a link to the archive itself.
+  unlink(temp.c_str());
+  if (o.keepDate && exists) {
+    struct utimbuf t = {st.st_atime, st.st_mtime};
+    utime(host.c_str(), &t);
+  }
+  if (o.move)
+    for (const auto& a : additions) unlink(a.host.c_str());
+  return 0;
+}

@@ -1,0 +1,235 @@
+#include "standins/pkzip/zip_archive.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "standins/common/host_files.h"
+#include "standins/common/member_name.h"
+
+namespace standins {
+namespace {
+
+uint16_t U16(const unsigned char* p) {
+  return uint16_t(p[0] | p[1] << 8);
+}
+uint32_t U32(const unsigned char* p) {
+  return uint32_t(U16(p) | uint32_t(U16(p + 2)) << 16);
+}
+uint64_t U64(const unsigned char* p) {
+  return U32(p) | uint64_t(U32(p + 4)) << 32;
+}
+
+// The zip64 end record, when the classic one points to it.
+bool Zip64Directory(FILE* f, long eocdPos, uint64_t* offset, uint64_t* size, uint64_t* count) {
+  unsigned char loc[20];
+  if (eocdPos < 20 || fseek(f, eocdPos - 20, SEEK_SET) != 0 || fread(loc, 1, 20, f) != 20 ||
+      U32(loc) != 0x07064b50)
+    return false;
+  unsigned char rec[56];
+  if (fseeko(f, off_t(U64(loc + 8)), SEEK_SET) != 0 || fread(rec, 1, 56, f) != 56 ||
+      U32(rec) != 0x06064b50)
+    return false;
+  *count = U64(rec + 32);
+  *size = U64(rec + 40);
+  *offset = U64(rec + 48);
+  return true;
+}
+
+}  // namespace
+
+bool ZipEntry::IsLink() const {
+  return madeBy == 3 && ((externalAttributes >> 16) & 0170000) == 0120000;
+}
+
+ZipDirectory::~ZipDirectory() {
+  if (map_) munmap(map_, mapSize_);
+}
+
+bool ZipDirectory::Read(const std::string& hostPath, std::string* error) {
+  std::vector<ZipEntry>* entries = &this->entries;
+  FILE* f = std::fopen(hostPath.c_str(), "rb");
+  if (!f) {
+    *error = "can't open";
+    return false;
+  }
+  struct Closer {
+    FILE* f;
+    ~Closer() { std::fclose(f); }
+  } closer{f};
+  if (fseeko(f, 0, SEEK_END) != 0) return *error = "not a ZIP file", false;
+  off_t fileSize = ftello(f);
+  // The end record lies in the last 22 + 65535 bytes (a comment of at most 64 KB).
+  off_t tailSize = fileSize < 65557 ? fileSize : 65557;
+  std::vector<unsigned char> tail(static_cast<size_t>(tailSize));
+  if (tailSize < 22 || fseeko(f, fileSize - tailSize, SEEK_SET) != 0 ||
+      fread(tail.data(), 1, tail.size(), f) != tail.size())
+    return *error = "not a ZIP file", false;
+  long found = -1;
+  for (long i = long(tail.size()) - 22; i >= 0; --i)
+    if (U32(&tail[size_t(i)]) == 0x06054b50) {
+      found = i;
+      break;
+    }
+  if (found < 0) return *error = "not a ZIP file", false;
+  const unsigned char* eocd = &tail[size_t(found)];
+  uint64_t count = U16(eocd + 10), size = U32(eocd + 12), offset = U32(eocd + 16);
+  long eocdPos = long(fileSize - tailSize + found);
+  if (count == 0xFFFF || offset == 0xFFFFFFFF) Zip64Directory(f, eocdPos, &offset, &size, &count);
+  if (offset + size > uint64_t(fileSize)) return *error = "not a ZIP file", false;
+  // Mapped, not copied: the names of the entries point into it.
+  off_t pageStart = off_t(offset) & ~off_t(sysconf(_SC_PAGESIZE) - 1);
+  mapSize_ = size_t(offset + size - uint64_t(pageStart));
+  if (mapSize_ == 0) mapSize_ = 1;
+  map_ = mmap(nullptr, mapSize_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(f), pageStart);
+  if (map_ == MAP_FAILED) {
+    map_ = nullptr;
+    return *error = "can't read", false;
+  }
+  std::string_view dir(static_cast<const char*>(map_) + (offset - uint64_t(pageStart)),
+                       size_t(size));
+  size_t pos = 0;
+  entries->clear();
+  entries->reserve(size_t(count));
+  auto at = [&](size_t p) { return reinterpret_cast<const unsigned char*>(dir.data() + p); };
+  while (pos + 46 <= dir.size() && U32(at(pos)) == 0x02014b50) {
+    const unsigned char* h = at(pos);
+    ZipEntry e;
+    e.madeBy = h[5];
+    e.flags = U16(h + 8);
+    e.method = U16(h + 10);
+    e.dosTime = U16(h + 12);
+    e.dosDate = U16(h + 14);
+    e.crc = U32(h + 16);
+    e.compressedSize = U32(h + 20);
+    e.length = U32(h + 24);
+    size_t nameLen = U16(h + 28), extraLen = U16(h + 30), commentLen = U16(h + 32);
+    e.externalAttributes = U32(h + 38);
+    e.localHeaderOffset = U32(h + 42);
+    if (pos + 46 + nameLen + extraLen + commentLen > dir.size()) break;
+    e.name = dir.substr(pos + 46, nameLen);
+    // Sizes that do not fit 32 bits are in the zip64 extra field, in this order.
+    const unsigned char* x = h + 46 + nameLen;
+    for (size_t i = 0; i + 4 <= extraLen;) {
+      uint16_t id = U16(x + i), len = U16(x + i + 2);
+      if (i + 4 + len > extraLen) break;
+      if (id == 1) {
+        size_t j = i + 4;
+        if (e.length == 0xFFFFFFFF && j + 8 <= i + 4 + len) e.length = U64(x + j), j += 8;
+        if (e.compressedSize == 0xFFFFFFFF && j + 8 <= i + 4 + len)
+          e.compressedSize = U64(x + j), j += 8;
+        if (e.localHeaderOffset == 0xFFFFFFFF && j + 8 <= i + 4 + len)
+          e.localHeaderOffset = U64(x + j), j += 8;
+      }
+      i += 4 + len;
+    }
+    entries->push_back(std::move(e));
+    pos += 46 + nameLen + extraLen + commentLen;
+  }
+  if (entries->size() != count && count != 0xFFFF) return *error = "damaged ZIP file", false;
+  return true;
+}
+
+bool CopyMemberData(FILE* archive, const ZipEntry& e, FILE* out, bool* handled,
+                    std::string* error) {
+  *handled = (e.method == 0 || e.method == 8) && !e.IsEncrypted();
+  if (!*handled) return false;
+  unsigned char local[30];
+  if (fseeko(archive, off_t(e.localHeaderOffset), SEEK_SET) != 0 ||
+      std::fread(local, 1, 30, archive) != 30 || U32(local) != 0x04034b50 ||
+      fseeko(archive, off_t(U16(local + 26)) + U16(local + 28), SEEK_CUR) != 0) {
+    *error = "damaged local header";
+    return false;
+  }
+  z_stream z = {};
+  if (e.method == 8 && inflateInit2(&z, -MAX_WBITS) != Z_OK) {
+    *error = "out of memory";
+    return false;
+  }
+  std::vector<unsigned char> in(65536), buf(65536);
+  uint64_t left = e.compressedSize, written = 0;
+  uLong crc = crc32(0, nullptr, 0);
+  bool ok = true, done = false;
+  while (ok && !done) {
+    size_t n = size_t(left < in.size() ? left : in.size());
+    if (n && std::fread(in.data(), 1, n, archive) != n) {
+      *error = "archive ends early";
+      ok = false;
+      break;
+    }
+    left -= n;
+    if (e.method == 0) {
+      crc = crc32(crc, in.data(), uInt(n));
+      written += n;
+      ok = std::fwrite(in.data(), 1, n, out) == n;
+      done = left == 0;
+      continue;
+    }
+    z.next_in = in.data();
+    z.avail_in = uInt(n);
+    do {
+      z.next_out = buf.data();
+      z.avail_out = uInt(buf.size());
+      int rc = inflate(&z, Z_NO_FLUSH);
+      if (rc != Z_OK && rc != Z_STREAM_END && !(rc == Z_BUF_ERROR && z.avail_in == 0)) {
+        *error = "damaged data";
+        ok = false;
+        break;
+      }
+      size_t got = buf.size() - z.avail_out;
+      crc = crc32(crc, buf.data(), uInt(got));
+      written += got;
+      if (std::fwrite(buf.data(), 1, got, out) != got) ok = false;
+      if (rc == Z_STREAM_END) done = true;
+    } while (ok && !done && z.avail_out == 0);
+    if (ok && !done && left == 0) {
+      *error = "damaged data";
+      ok = false;
+    }
+  }
+  if (e.method == 8) inflateEnd(&z);
+  if (ok && (written != e.length || crc != e.crc)) {
+    *error = "CRC error";
+    ok = false;
+  }
+  if (!ok && error->empty()) *error = "write error";
+  return ok;
+}
+
+std::string MethodName(const ZipEntry& e) {
+  switch (e.method) {
+    case 0:
+      return "Stored";
+    case 1:
+      return "Shrunk";
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+      return "Reduce" + std::to_string(e.method - 1);
+    case 6:
+      return "Implode";
+    case 8:
+      return std::string("Deflat") + "NXFS"[(e.flags >> 1) & 3];
+    case 9:
+      return "Deflt64";
+    case 12:
+      return "BZip2";
+    default:
+      return "Unknown";
+  }
+}
+
+std::string ZipArchivePath(const std::string& dosPath, std::string* dosShown) {
+  std::string name = dosPath;
+  std::string_view base = BaseName(name);
+  if (base.find('.') == std::string_view::npos) name += ".ZIP";
+  *dosShown = name;
+  return HostPathOf(name);
+}
+
+}  // namespace standins

@@ -1,0 +1,107 @@
+// arj on archives made by Debian's arj, run through our command processor with the command
+// lines Vorlix builds.
+#include <string>
+
+#include "standins/tests/standin_env.h"
+
+namespace standins_test {
+namespace {
+
+class ArjTest : public StandinTest {
+ protected:
+  void SetUp() override {
+    Write("up/file_id.diz", "Arj game\r\n", Utc(1994, 11, 7, 12, 0, 0));
+    Write("up/README.TXT", std::string(8893, 'a'), Utc(1993, 2, 1, 10, 0, 0));
+    Write("up/docs/a_very_long_name.txt", "long", Utc(1994, 1, 1, 0, 0, 0));
+    Host("/usr/bin/arj",
+         {"a", "-y", "-i", "GAME.ARJ", "file_id.diz", "README.TXT", "docs/a_very_long_name.txt"},
+         "up");
+  }
+  // The names stored in an archive, through our own listing.
+  std::string Listing(const std::string& dosPath) { return Command("/C ARJ L " + dosPath).out; }
+};
+
+TEST_F(ArjTest, ListPutsTheFieldsInTheirColumns) {
+  ASSERT_EQ(Command("/C ARJ L C:\\UP\\GAME.ARJ > $VXVIEW.TMP").exitCode, 0);
+  std::vector<std::string> lines = Lines(Read("$VXVIEW.TMP"));
+  ASSERT_GE(lines.size(), 10u);
+  EXPECT_EQ(lines[1], "Processing archive: C:\\UP\\GAME.ARJ");
+  EXPECT_EQ(lines[2],
+            "Filename       Original Compressed Ratio DateTime modified CRC-32   AttrBTPMGVX");
+  EXPECT_EQ(lines[3],
+            "------------ ---------- ---------- ----- ----------------- -------- -----------");
+  EXPECT_EQ(lines[4].substr(0, 58), "FILE_ID.DIZ          10         10 1.000 94-11-07 12:00:00");
+  EXPECT_EQ(lines[5].substr(0, 13), "README.TXT   ");
+  EXPECT_EQ(lines[5].substr(41, 17), "93-02-01 10:00:00");
+  // A name longer than 12 stands alone; its data follows with columns 1-13 blank.
+  EXPECT_EQ(lines[6], "A_VERY_LONG_NAME.TXT");
+  EXPECT_EQ(lines[7].substr(0, 23), "                      4");
+  EXPECT_EQ(lines[8], "------------ ---------- ---------- -----");
+  EXPECT_EQ(lines[9].substr(0, 12), "     3 files");
+  EXPECT_EQ(lines[9].substr(13, 10), "      8907");
+}
+
+TEST_F(ArjTest, ExtractMatchesTheNameWhateverItsCase) {
+  Write("FILE_ID.DIZ", "stale");
+  ChildResult r = Command("/C ARJ E -y C:\\UP\\GAME.ARJ FILE_ID.DIZ > nul");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(Read("FILE_ID.DIZ"), "Arj game\r\n");
+  EXPECT_EQ(Command("/C ARJ E -y C:\\UP\\GAME.ARJ file_id.diz > nul").exitCode, 0);
+  EXPECT_FALSE(Exists("README.TXT"));
+  EXPECT_FALSE(Exists("$VXARJ.1"));
+}
+
+TEST_F(ArjTest, ExtractAllKeepsDirectories) {
+  ASSERT_EQ(Command("/C ARJ X C:\\UP\\GAME.ARJ > nul", "").exitCode, 0);
+  EXPECT_EQ(Read("docs/a_very_long_name.txt"), "long");
+  EXPECT_EQ(Read("README.TXT"), std::string(8893, 'a'));
+  struct stat st;
+  stat(Path("README.TXT").c_str(), &st);
+  EXPECT_EQ(st.st_mtime, Utc(1993, 2, 1, 10, 0, 0));
+}
+
+TEST_F(ArjTest, AddsWithAListFileAndMovesTheDiz) {
+  Write("pcb/AD1.TXT", "advert one");
+  Write("pcb/AD2.TXT", "advert two");
+  Write("pcb/ADD.LST", "C:\\PCB\\AD1.TXT\r\nC:\\PCB\\ad2.txt\r\n");
+  EXPECT_EQ(Command("/C ARJ A -E C:\\UP\\GAME.ARJ !C:\\PCB\\ADD.LST > NUL").exitCode, 0);
+  std::string list = Listing("C:\\UP\\GAME.ARJ");
+  EXPECT_NE(LineWith(list, "AD1.TXT"), "");
+  EXPECT_NE(LineWith(list, "AD2.TXT"), "");
+  EXPECT_EQ(LineWith(list, " files").substr(0, 12), "     5 files");
+
+  Write("file_id.diz", "typed\r\n");
+  Host("/bin/rm", {"up/file_id.diz"});
+  EXPECT_EQ(Command("/C ARJ M C:\\UP\\GAME.ARJ file_id.diz > nul").exitCode, 0);
+  EXPECT_FALSE(Exists("file_id.diz"));
+  Command("/C ARJ E -y C:\\UP\\GAME.ARJ FILE_ID.DIZ > nul", "up");
+  EXPECT_EQ(Read("up/file_id.diz"), "typed\r\n");
+}
+
+TEST_F(ArjTest, CommentIsReplacedAndListed) {
+  Write("pcb/CMT.TXT", "Vorlix BBS comment\r\n");
+  EXPECT_EQ(Command("/C ARJ C C:\\UP\\GAME.ARJ -ZC:\\PCB\\CMT.TXT > nul").exitCode, 0);
+  std::vector<std::string> lines = Lines(Listing("C:\\UP\\GAME.ARJ"));
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[2], "Vorlix BBS comment");
+  EXPECT_EQ(lines[3].substr(0, 8), "Filename");
+}
+
+TEST_F(ArjTest, FailedChangesLeaveTheArchiveAsItWas) {
+  Write("up/BAD.ARJ", "no ARJ here");
+  Write("pcb/AD.TXT", "advert");
+  EXPECT_NE(Command("/C ARJ A -E C:\\UP\\BAD.ARJ C:\\PCB\\AD.TXT > NUL").exitCode, 0);
+  EXPECT_EQ(Read("up/BAD.ARJ"), "no ARJ here");
+  EXPECT_NE(Command("/C ARJ L C:\\UP\\BAD.ARJ").exitCode, 0);
+
+  std::string before = Read("up/GAME.ARJ");
+  Write("file_id.diz", "typed\r\n");
+  EXPECT_NE(Command("/C ARJ M C:\\UP\\GAME.ARJ file_id.diz", "", {"VORLIX_STANDIN_FAULT=full-disk"})
+                .exitCode,
+            0);
+  EXPECT_EQ(Read("up/GAME.ARJ"), before);
+  EXPECT_TRUE(Exists("file_id.diz"));
+}
+
+}  // namespace
+}  // namespace standins_test

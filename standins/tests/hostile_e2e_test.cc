@@ -1,0 +1,146 @@
+// Archives with members that try to leave the extraction directory: each such member is
+// skipped with a message, nothing lands outside, and the rest is extracted.
+#include <zlib.h>
+
+#include <string>
+
+#include "standins/lha/lzh_archive.h"
+#include "standins/tests/standin_env.h"
+
+namespace standins_test {
+namespace {
+
+// Replaces every occurrence of from by to (same length) in bytes.
+std::string Patch(std::string bytes, const std::string& from, const std::string& to) {
+  EXPECT_EQ(from.size(), to.size());
+  for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1))
+    bytes.replace(at, from.size(), to);
+  return bytes;
+}
+
+// A placeholder file name of the same length as a hostile one.
+std::string Placeholder(size_t length, char tag) {
+  return std::string(length - 1, 'Q') + tag;
+}
+
+class HostileTest : public StandinTest {
+ protected:
+  void SetUp() override {
+    hostile = {"../up.txt", "../../root.txt", "C:\\drive.txt", Path("abs.txt"), "NUL.TXT"};
+    Host("/bin/mkdir", {"-p", "work", "make"});
+  }
+  // Makes the placeholders in make/, then the archive with tool, then patches the names.
+  void MakeArchive(const std::string& archive, const std::vector<std::string>& toolArgs,
+                   const std::string& tool) {
+    std::vector<std::string> args = toolArgs;
+    args.push_back(archive);
+    for (size_t i = 0; i < hostile.size(); ++i) {
+      Write("make/" + Placeholder(hostile[i].size(), char('a' + i)), "evil");
+      args.push_back(Placeholder(hostile[i].size(), char('a' + i)));
+    }
+    Write("make/good.txt", "good member");
+    Write("make/with blank.txt", "blank member");
+    args.push_back("good.txt");
+    args.push_back("with blank.txt");
+    Host(tool, args, "make");
+    std::string bytes = Read("make/" + archive);
+    for (size_t i = 0; i < hostile.size(); ++i)
+      bytes = Patch(bytes, Placeholder(hostile[i].size(), char('a' + i)), hostile[i]);
+    Write("up/" + archive, bytes);
+  }
+  void ExpectOnlyTheSafeMembers(const ChildResult& r) {
+    EXPECT_EQ(Read("work/good.txt"), "good member") << r.out;
+    EXPECT_EQ(Read("work/with blank.txt"), "blank member") << r.out;
+    for (const char* outside : {"up.txt", "root.txt", "drive.txt", "abs.txt", "up/up.txt"})
+      EXPECT_FALSE(Exists(outside)) << outside;
+    EXPECT_FALSE(testsupport::PathExists(drive.path() + "/../root.txt"));
+    EXPECT_EQ(RunChild("/usr/bin/find", {Path("work"), "-name", "*.txt"}).out.find("root"),
+              std::string::npos);
+    size_t skipped = 0;
+    for (const auto& line : Lines(r.out)) skipped += line.find("Skipping") != std::string::npos;
+    EXPECT_EQ(skipped, hostile.size()) << r.out;
+    EXPECT_NE(r.exitCode, 0);  // some members were left out
+  }
+  std::vector<std::string> hostile;
+};
+
+TEST_F(HostileTest, Zip) {
+  MakeArchive("EVIL.ZIP", {"-q"}, "/usr/bin/zip");
+  // A link member as Info-ZIP stores it with -y.
+  Host("/bin/ln", {"-s", "/etc/passwd", "make/link.txt"});
+  Host("/usr/bin/zip", {"-q", "-y", Path("up/EVIL.ZIP"), "link.txt"}, "make");
+  hostile.push_back("link.txt");
+  ChildResult r = Command("/C PKUNZIP -o -d C:\\UP\\EVIL.ZIP", "work");
+  ExpectOnlyTheSafeMembers(r);
+  EXPECT_FALSE(Exists("work/link.txt"));
+  // Without -d the same members are refused: a cut path is no excuse.
+  Host("/bin/rm", {"-r", Path("work")});
+  Host("/bin/mkdir", {"work"});
+  ExpectOnlyTheSafeMembers(Command("/C PKUNZIP -o C:\\UP\\EVIL.ZIP", "work"));
+}
+
+TEST_F(HostileTest, Arj) {
+  MakeArchive("EVIL.ARJ", {"a", "-y", "-i"}, "/usr/bin/arj");
+  // Each header carries its own CRC: recompute them after the names were changed.
+  std::string bytes = Read("up/EVIL.ARJ");
+  for (size_t at = bytes.find("\x60\xea"); at != std::string::npos && at + 4 < bytes.size();) {
+    size_t size = uint8_t(bytes[at + 2]) | uint8_t(bytes[at + 3]) << 8;
+    if (size == 0) break;
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + at + 4), uInt(size));
+    for (int k = 0; k < 4; ++k) bytes[at + 4 + size + k] = char((crc >> (8 * k)) & 0xFF);
+    size_t compressed = uint8_t(bytes[at + 4 + 12]) | uint8_t(bytes[at + 4 + 13]) << 8 |
+                        uint8_t(bytes[at + 4 + 14]) << 16 |
+                        size_t(uint8_t(bytes[at + 4 + 15])) << 24;
+    if (uint8_t(bytes[at + 4 + 6]) == 2) compressed = 0;  // the archive's main header
+    at += 4 + size + 4 + 2 + compressed;
+  }
+  Write("up/EVIL.ARJ", bytes);
+  ChildResult r = Command("/C ARJ X C:\\UP\\EVIL.ARJ > con", "work");
+  ExpectOnlyTheSafeMembers(r);
+  EXPECT_EQ(RunChild("/bin/ls", {"-A", Path("work")}).out, "good.txt\nwith blank.txt\n");
+}
+
+TEST_F(HostileTest, LzhWithALink) {
+  std::string bytes;
+  for (const auto& name : hostile) {
+    std::string method;
+    std::vector<uint8_t> m = standins::EncodeMember({name, {'e', 'v', 'i', 'l'}, 0}, &method);
+    bytes.append(m.begin(), m.end());
+  }
+  // A Unix link as LHA for Unix stores it: a level-1 directory header named "name|target"
+  // with the link's mode in a Unix permission extension.
+  std::string link = "link.txt|/etc/passwd";
+  std::string h = "-lhd-";
+  h.append("\x05\x00\x00\x00", 4);  // packed size: the extension's 5 bytes
+  h.append(4, '\0');                // original size
+  h.append("\x00\x00\x21\x00", 4);  // DOS time
+  h += '\x20';
+  h += '\x01';  // level 1
+  h += char(link.size());
+  h += link;
+  h.append("\x00\x00", 2);  // CRC
+  h += 'U';
+  h.append("\x05\x00", 2);  // size of the extension that follows
+  unsigned sum = 0;
+  for (unsigned char c : h) sum += c;
+  bytes += char(h.size());
+  bytes += char(sum & 0xFF);
+  bytes += h;
+  bytes.append("\x50\xff\xa1\x00\x00", 5);  // mode 0120777, no further extension
+  hostile.push_back(link);
+  for (const char* name : {"good.txt", "with blank.txt"}) {
+    std::string content = name == std::string("good.txt") ? "good member" : "blank member";
+    std::string method;
+    std::vector<uint8_t> m = standins::EncodeMember(
+        {name, std::vector<uint8_t>(content.begin(), content.end()), 0}, &method);
+    bytes.append(m.begin(), m.end());
+  }
+  bytes += '\0';
+  Write("up/EVIL.LZH", bytes);
+  ChildResult r = Command("/C LHA X /m C:\\UP\\EVIL.LZH", "work");
+  ExpectOnlyTheSafeMembers(r);
+  EXPECT_FALSE(Exists("work/link.txt"));
+}
+
+}  // namespace
+}  // namespace standins_test

@@ -1,0 +1,82 @@
+// lha on the LZH fixture made by jlha, run through our command processor with the command
+// lines Vorlix builds.
+#include <string>
+
+#include "standins/tests/standin_env.h"
+
+namespace standins_test {
+namespace {
+
+class LhaTest : public StandinTest {
+ protected:
+  void SetUp() override {
+    Write("up/GAME.LZH",
+          testsupport::ReadFile(testsupport::SourcePath("tests/cases/standins/lzh/game.lzh")));
+  }
+};
+
+TEST_F(LhaTest, ListPutsTheFieldsInTheirColumns) {
+  ASSERT_EQ(Command("/C LHA L /m C:\\UP\\GAME.LZH > $VXVIEW.TMP").exitCode, 0);
+  std::vector<std::string> lines = Lines(Read("$VXVIEW.TMP"));
+  ASSERT_GE(lines.size(), 10u);
+  EXPECT_EQ(lines[1], "Listing of archive : GAME.LZH");
+  EXPECT_EQ(lines[3], "  Name          Original    Packed  Ratio   Date     Time   Attr Type  CRC");
+  EXPECT_EQ(lines[4],
+            "--------------  --------  -------- ------ -------- -------- ---- ----- ----");
+  EXPECT_EQ(lines[5],
+            "  README.TXT       11492       546   4.8% 93-02-01 10:00:00 a--w -lh5- 569D");
+  EXPECT_EQ(lines[6],
+            "  FILE_ID.DIZ         44        44 100.0% 94-11-07 12:00:00 a--w -lh0- 7A09");
+  EXPECT_EQ(lines[7].substr(0, 16), "  INFO.TXT      ");
+  EXPECT_EQ(lines[8], "--------------  --------  -------- ------ -------- --------");
+  EXPECT_EQ(lines[9].substr(0, 41), "     3 files       11557       611   5.3%");
+}
+
+TEST_F(LhaTest, ExtractFindsTheDizWhateverItsCase) {
+  ASSERT_EQ(Command("/C LHA X /m /n C:\\UP\\GAME.LZH file_id.diz > nul").exitCode, 0);
+  EXPECT_EQ(Read("File_Id.Diz"), "Vorlix test game v1.0\r\nA small LZH fixture\r\n");
+  EXPECT_FALSE(Exists("README.TXT"));
+}
+
+TEST_F(LhaTest, ExtractAllKeepsDirectories) {
+  ASSERT_EQ(Command("/C LHA X /m C:\\UP\\GAME.LZH > nul", "").exitCode, 0);
+  EXPECT_EQ(Read("DOCS/INFO.TXT"), "Info in a directory\r\n");
+  EXPECT_EQ(Lines(Read("README.TXT")).size(), 200u);
+}
+
+TEST_F(LhaTest, AddAndMoveAppendMembersThatJlhaReadsBack) {
+  Write("pcb/AD.TXT", "advert\r\n");
+  ASSERT_EQ(Command("/C LHA A /m C:\\UP\\GAME.LZH C:\\PCB\\AD.TXT > NUL").exitCode, 0);
+  Write("file_id.diz", "typed description\r\n");
+  ASSERT_EQ(Command("/C LHA M /m C:\\UP\\GAME.LZH file_id.diz > nul").exitCode, 0);
+  EXPECT_FALSE(Exists("file_id.diz"));
+  std::string list = Command("/C LHA L C:\\UP\\GAME.LZH").out;
+  EXPECT_NE(LineWith(list, "AD.TXT"), "");
+  // The moved DIZ replaced the one of the same name.
+  EXPECT_EQ(LineWith(list, " files").substr(0, 12), "     4 files");
+  ASSERT_EQ(Command("/C LHA E C:\\UP\\GAME.LZH FILE_ID.DIZ", "pcb").exitCode, 0);
+  EXPECT_EQ(Read("pcb/FILE_ID.DIZ"), "typed description\r\n");
+  // The members jlha wrote are still there, byte for byte.
+  ASSERT_EQ(Command("/C LHA E C:\\UP\\GAME.LZH README.TXT", "pcb").exitCode, 0);
+  EXPECT_EQ(Lines(Read("pcb/README.TXT")).size(), 200u);
+}
+
+TEST_F(LhaTest, FailedChangesLeaveTheArchiveAsItWas) {
+  Write("up/BAD.LZH", "no LZH here at all, just text");
+  Write("pcb/AD.TXT", "advert");
+  EXPECT_NE(Command("/C LHA A /m C:\\UP\\BAD.LZH C:\\PCB\\AD.TXT > NUL").exitCode, 0);
+  EXPECT_EQ(Read("up/BAD.LZH"), "no LZH here at all, just text");
+  EXPECT_NE(Command("/C LHA L C:\\UP\\BAD.LZH").exitCode, 0);
+
+  std::string before = Read("up/GAME.LZH");
+  Write("file_id.diz", "typed\r\n");
+  EXPECT_NE(
+      Command("/C LHA M /m C:\\UP\\GAME.LZH file_id.diz", "", {"VORLIX_STANDIN_FAULT=full-disk"})
+          .exitCode,
+      0);
+  EXPECT_EQ(Read("up/GAME.LZH"), before);
+  EXPECT_TRUE(Exists("file_id.diz"));
+}
+
+}  // namespace
+}  // namespace standins_test

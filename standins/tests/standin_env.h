@@ -1,0 +1,90 @@
+// End-to-end support: a scratch drive C: with real archives in it, and the real command
+// processor and stand-ins run on it as child processes.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <ctime>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/child.h"
+
+namespace standins_test {
+
+using testsupport::ChildResult;
+using testsupport::RunChild;
+
+// Seconds since 1970 of a UTC date, for file times.
+inline time_t Utc(int y, int mo, int d, int h, int mi, int s) {
+  struct tm tm = {};
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  tm.tm_sec = s;
+  return timegm(&tm);
+}
+
+// The lines of a text, without their line ends.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+  }
+  return out;
+}
+
+// The first line holding needle, or "".
+inline std::string LineWith(const std::string& text, const std::string& needle) {
+  for (const auto& l : Lines(text))
+    if (l.find(needle) != std::string::npos) return l;
+  return "";
+}
+
+class StandinTest : public ::testing::Test {
+ protected:
+  testsupport::TempDir drive;  // drive C:
+
+  std::string Path(const std::string& rel) const { return drive.Path(rel); }
+  std::string Write(const std::string& rel, const std::string& bytes, time_t mtime = 0) const {
+    std::string p = drive.Write(rel, bytes);
+    if (mtime) {
+      struct utimbuf t = {mtime, mtime};
+      utime(p.c_str(), &t);
+    }
+    return p;
+  }
+  std::string Read(const std::string& rel) const { return drive.Read(rel); }
+  bool Exists(const std::string& rel) const { return testsupport::PathExists(drive.Path(rel)); }
+
+  testsupport::ChildOptions Options(const std::string& cwdRel) const {
+    testsupport::ChildOptions o;
+    o.cwd = cwdRel.empty() ? drive.path() : drive.Path(cwdRel);
+    o.env = {"DOS_DRIVES=C=" + drive.path(), "TZ=UTC"};
+    return o;
+  }
+  // Runs our command processor with one tail, as RunCommand hands it over.
+  ChildResult Command(const std::string& tail, const std::string& cwdRel = "",
+                      std::vector<std::string> extraEnv = {}) const {
+    testsupport::ChildOptions o = Options(cwdRel);
+    o.env.insert(o.env.end(), extraEnv.begin(), extraEnv.end());
+    return RunChild(testsupport::LibexecPath("command"), {tail}, o);
+  }
+  // Runs a host tool (zip, arj) in a folder of the drive to make a test archive.
+  void Host(const std::string& program, const std::vector<std::string>& args,
+            const std::string& cwdRel = "") const {
+    testsupport::ChildOptions o = Options(cwdRel);
+    ChildResult r = RunChild(program, args, o);
+    ASSERT_EQ(r.exitCode, 0) << program << ": " << r.out << r.err;
+  }
+};
+
+}  // namespace standins_test
