@@ -1,0 +1,173 @@
+// Whole vorlix runs on real uploads: the statistics line in the caller log, the age test's
+// exit, and a GIF too short for its header.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/child.h"
+
+namespace {
+
+using testsupport::ChildOptions;
+using testsupport::ChildResult;
+using testsupport::RunChild;
+
+class InspectRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pcbDat;
+    for (int line = 1; line <= 90; ++line) {
+      if (line == 2) pcbDat += "SYSOP";
+      if (line == 30) pcbDat += "C:\\PCB\\CALLER";
+      if (line == 90) pcbDat += "1";
+      pcbDat += "\r\n";
+    }
+    dir_.Write("PCB/PCBOARD.DAT", pcbDat);
+    dir_.Write("NAMES.LST", "ABC.NFO\r\n");
+    dir_.Write("ENTRY", "GAME.ZIP      1234  12-22-26  Uploaded game\r\n");
+  }
+
+  // The configuration's 24 lines with the statistics style and the age limit given.
+  void Configure(const std::string& statsStyle, const std::string& ageLimit) {
+    std::vector<std::string> lines = {"NONE",     "C:\\NAMES.LST",
+                                      statsStyle, "",
+                                      "",         "",
+                                      ageLimit,   "N",
+                                      "N",        "N",
+                                      "NONE",     "NONE",
+                                      "N",        "K",
+                                      "Y",        "NONE",
+                                      "N",        "X",
+                                      "N",        "N",
+                                      "NONE",     "N",
+                                      "NONE",     "N"};
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    dir_.Write("VORLIX.CNF", text);
+  }
+
+  void Make(const std::vector<std::string>& command,
+            const std::vector<std::pair<std::string, std::string>>& members) {
+    std::vector<std::string> args(command.begin() + 1, command.end());
+    for (const auto& [name, stamp] : members) {
+      dir_.Write(name, name == "FILE_ID.DIZ" ? "Game of the year\r\n" : "Some text\r\n");
+      ASSERT_EQ(RunChild("touch", {"-d", stamp, dir_.Path(name)}).exitCode, 0);
+      args.push_back(name);
+    }
+    ChildOptions options;
+    options.cwd = dir_.path();
+    options.env = {"TZ=UTC"};
+    ChildResult r = RunChild(command[0], args, options);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    for (const auto& member : members) std::remove(dir_.Path(member.first).c_str());
+  }
+
+  ChildResult Vorlix(const std::string& upload, const std::string& today = "2026-12-22") {
+    ChildOptions options;
+    options.cwd = dir_.path();
+    options.env = {"DOS_DRIVES=C=" + dir_.path(), "PCBDAT=C:\\PCB\\PCBOARD.DAT", "PCBNODE=1",
+                   "TZ=UTC", "LC_ALL=C"};
+    options.unset = {"COMSPEC", "CLICOLOR_FORCE"};
+    options.wrapper = {"faketime", today + " 12:00:00"};
+    return RunChild(testsupport::BinPath("vorlix"),
+                    {"VORLIX.CNF", "C:\\" + upload, "C:\\ENTRY", "/A"}, options);
+  }
+
+  // The caller log's lines without their six leading blanks and trailing padding.
+  std::vector<std::string> LogLines() const {
+    std::vector<std::string> lines;
+    std::string log = testsupport::PathExists(dir_.Path("PCB/CALLER1")) ? dir_.Read("PCB/CALLER1")
+                                                                        : std::string();
+    for (size_t at = 0; at + 64 <= log.size(); at += 64) {
+      std::string text = log.substr(at + 6, 55);
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      lines.push_back(text);
+    }
+    return lines;
+  }
+
+  testsupport::TempDir dir_;
+};
+
+TEST_F(InspectRunTest, StatisticsLine) {
+  struct Case {
+    std::string style;
+    std::vector<std::string> archiver;
+    std::string upload;
+    std::string line;
+  } cases[] = {
+      {"1",
+       {"zip", "-q", "-X", "GAME.ZIP"},
+       "GAME.ZIP",
+       " \xF9 Files: 3, New: 11.07.94, Old: 02.01.93"},
+      {"2",
+       {"zip", "-q", "-X", "GAME.ZIP"},
+       "GAME.ZIP",
+       " \xF9 Files: 3, Nfo: 05.06.93, Diz: 11.07.94"},
+      {"1",
+       {"arj", "a", "-y", "GAME.ARJ"},
+       "GAME.ARJ",
+       " \xF9 Files: 3, New: 11.07.94, Old: 02.01.93"},
+      {"2",
+       {"arj", "a", "-y", "GAME.ARJ"},
+       "GAME.ARJ",
+       " \xF9 Files: 3, Nfo: 05.06.93, Diz: 11.07.94"},
+      {"1", {}, "GAME.LZH", " \xF9 Files: 3, New: 01.05.26, Old: 02.01.93"},
+      {"2", {}, "GAME.LZH", " \xF9 Files: 3, Nfo: 01.05.26, Diz: 11.07.94"},
+  };
+  for (const Case& c : cases) {
+    std::remove(dir_.Path("PCB/CALLER1").c_str());
+    std::remove(dir_.Path(c.upload).c_str());
+    Configure(c.style, "0");
+    if (c.archiver.empty()) {
+      dir_.Write(c.upload, testsupport::ReadFile(testsupport::SourcePath(
+                               "tests/cases/inspect/lzh-listing/GAME.LZH")));
+    } else {
+      Make(c.archiver, {{"README.TXT", "1993-02-01 10:00:00"},
+                        {"FILE_ID.DIZ", "1994-11-07 12:00:00"},
+                        {"ABC.NFO", "1993-05-06 08:00:00"}});
+    }
+    ChildResult r = Vorlix(c.upload);
+    std::vector<std::string> log = LogLines();
+    ASSERT_GE(log.size(), 3u) << r.out;
+    EXPECT_EQ(log[0], "\xFE (Vorlix) Processing: " + c.upload);
+    EXPECT_EQ(log[1], c.line) << c.style << " " << c.upload;
+    EXPECT_EQ(log.back(), "\xFE Vorlix Job Done") << r.out;
+    EXPECT_FALSE(testsupport::PathExists(dir_.Path("$VXVIEW.TMP")));
+  }
+}
+
+TEST_F(InspectRunTest, OldUploadFailsTheAgeTest) {
+  Configure("1", "30");
+  Make({"zip", "-q", "-X", "GAME.ZIP"}, {{"FILE_ID.DIZ", "2026-11-21 12:00:00"}});
+  ChildResult r = Vorlix("GAME.ZIP");
+  EXPECT_EQ(r.exitCode, 200) << r.out;
+  EXPECT_NE(r.out.find("\a\xFE File FAILED Age test\r\n"), std::string::npos) << r.out;
+  EXPECT_TRUE(testsupport::PathExists(dir_.Path("pcbfail.txt")));
+  std::vector<std::string> log = LogLines();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1], " \xF9 Files: 1, New: 11.21.26, Old: 11.21.26");
+}
+
+TEST_F(InspectRunTest, RecentUploadPassesTheAgeTest) {
+  Configure("1", "30");
+  Make({"zip", "-q", "-X", "GAME.ZIP"}, {{"FILE_ID.DIZ", "2026-12-01 12:00:00"}});
+  ChildResult r = Vorlix("GAME.ZIP");
+  EXPECT_NE(r.exitCode, 200) << r.out;
+  EXPECT_NE(r.out.find("\xFE File passed Age test"), std::string::npos) << r.out;
+  EXPECT_EQ(LogLines().back(), "\xFE Vorlix Job Done");
+  EXPECT_FALSE(testsupport::PathExists(dir_.Path("pcbfail.txt")));
+}
+
+TEST_F(InspectRunTest, ShortGifEndsWithTheRunTimeErrorReport) {
+  Configure("1", "0");
+  dir_.Write("PIC.GIF", "GIF89a\x80\x02\xE0\x01");
+  ChildResult r = Vorlix("PIC.GIF");
+  // Error 100 would read as "description found": the run ends with 255 instead.
+  EXPECT_EQ(r.exitCode, 255) << r.out;
+  EXPECT_NE(r.out.find("Runtime error 100"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("I/O ERROR: Disk read error"), std::string::npos) << r.out;
+}
+
+}  // namespace
