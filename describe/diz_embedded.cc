@@ -1,0 +1,79 @@
+#include "console/text_helpers.h"
+#include "describe/diz_extract.h"
+#include "describe/diz_trim.h"
+#include "driver/job_context.h"
+#include "fileio/fast_read_line.h"
+#include "fileio/text_file.h"
+
+namespace {
+
+constexpr std::string_view kBeginMarker = "@BEGIN_FILE_ID.DIZ";
+constexpr std::string_view kEndMarker = "@END_FILE_ID.DIZ";
+// The marker scan reads at most 79 characters at a time.
+constexpr uint16_t kMarkerScanLimit = 80;
+
+void CountLines(JobContext& job) {
+  TextFile file;
+  AssignText(file, job.uploadPath);
+  ResetText(file);
+  IoCheck();
+  for (;;) {
+    bool end = TextEof(file);
+    IoCheck();
+    if (end) break;
+    Text<255> line;
+    ReadLine(file, line);
+    IoCheck();
+    ++job.textLineCount;
+  }
+  CloseText(file);
+  IoCheck();
+}
+
+// The lines after a start marker, up to the end marker or the end of the file. Lines past the
+// thirtieth are read but not kept.
+void ReadBlock(TextFile& file, DescriptionLines& d) {
+  for (;;) {
+    Text<255> line;
+    ReadLine(file, line);
+    IoCheck();
+    bool endMarker = FindText(line.view(), kEndMarker) >= 0;
+    if (!endMarker && d.count < kDizMaxLines) {
+      ++d.count;
+      d.lines[d.count] = line;
+    }
+    if (endMarker) return;
+    bool end = TextEof(file);
+    IoCheck();
+    if (end) return;
+  }
+}
+
+}  // namespace
+
+void ReadEmbeddedDiz(JobContext& job) {
+  CountLines(job);
+  DescriptionLines& d = job.description;
+  TextFile file;
+  AssignText(file, job.uploadPath);
+  ResetText(file);
+  IoCheck();
+  for (;;) {
+    bool end = TextEof(file);
+    IoCheck();
+    if (end) break;
+    Text<79> line;
+    FastReadLine(file, line, kMarkerScanLimit);
+    IoCheck();
+    if (FindText(line.view(), kBeginMarker) < 0) continue;
+    // The marker's length comes off the front, wherever the marker stands in the line.
+    DeletePart(line, 0, int(kBeginMarker.size()));
+    d.lines[1] = line;
+    d.count = 1;
+    job.dizFound = true;
+    ReadBlock(file, d);
+  }
+  CloseText(file);
+  IoCheck();
+  TrimTrailingEmptyLines(d);
+}

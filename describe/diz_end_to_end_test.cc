@@ -1,0 +1,223 @@
+// The description step of vorlix run as a child process in a sandbox BBS: real archives made by
+// Debian's zip and arj (LZH by jlha, kept as a fixture), our command processor and archivers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/child.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ChildOptions;
+using testsupport::ChildResult;
+using testsupport::RunChild;
+using testsupport::TempDir;
+
+std::string CaseFile(const std::string& relative) {
+  return testsupport::ReadFile(testsupport::SourcePath("tests/cases/" + relative));
+}
+
+std::string LogLine(const std::string& text) {
+  std::string line = "      " + text.substr(0, 55);
+  line.resize(61, ' ');
+  return line + " \r\n";
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// Every optional step off; no node number, so the caller log is D:\PCB\CALLER.
+const std::vector<std::string> kConfiguration = {
+    "NONE", "NONE", "1", "YES",  "YES", "",  "0", "N", "N",    "N", "NONE", "NONE",
+    "N",    "K",    "Y", "NONE", "N",   "N", "N", "N", "NONE", "N", "NONE", "N"};
+
+// C: is the BBS (current directory C:\WORK, uploads in C:\UP), D: holds PCBoard's node files.
+class Bbs {
+ public:
+  Bbs() {
+    for (const char* d : {"c/WORK", "c/UP", "d/PCB"}) fs::create_directories(dir_.Path(d));
+    std::string dat;
+    for (int n = 1; n <= 90; ++n) {
+      dat += n == 30 ? "D:\\PCB\\CALLER" : n == 90 ? "0" : "LINE " + std::to_string(n);
+      dat += "\r\n";
+    }
+    dir_.Write("d/PCB/PCBOARD.DAT", dat);
+    dir_.Write("c/VORLIX.CNF", Lines(kConfiguration));
+    dir_.Write("c/UP/ENTRY", "UPLOAD           1  12-22-26  An upload\r\n");
+  }
+
+  ChildResult Run(const std::string& upload, const std::vector<std::string>& env = {}) const {
+    ChildOptions options;
+    options.cwd = dir_.Path("c/WORK");
+    options.env = {"DOS_DRIVES=C=" + dir_.Path("c") + ";D=" + dir_.Path("d"),
+                   "PCBDAT=D:\\PCB",
+                   "COMSPEC=" + testsupport::LibexecPath("command"),
+                   "LC_ALL=C",
+                   "NO_COLOR=1",
+                   "TZ=UTC"};
+    // A variable the test gives replaces the sandbox's own.
+    for (const std::string& e : env) {
+      const std::string prefix = e.substr(0, e.find('=') + 1);
+      std::erase_if(options.env, [&prefix](const std::string& o) { return o.starts_with(prefix); });
+      options.env.push_back(e);
+    }
+    options.unset = {"PCBNODE", "CLICOLOR_FORCE", "RETRY_COUNT"};
+    options.wrapper = {"faketime", "2026-12-22 12:00:00"};
+    return RunChild(testsupport::BinPath("vorlix"), {"C:\\VORLIX.CNF", upload, "C:\\UP\\ENTRY"},
+                    options);
+  }
+
+  std::string Path(const std::string& relative) const { return dir_.Path(relative); }
+  void Write(const std::string& relative, const std::string& bytes) const {
+    dir_.Write(relative, bytes);
+  }
+  std::string Log() const {
+    return testsupport::PathExists(dir_.Path("d/PCB/CALLER")) ? dir_.Read("d/PCB/CALLER") : "";
+  }
+  // True when the work directory holds a file_id.diz in any letter case.
+  bool DizLeft() const {
+    for (const auto& e : fs::directory_iterator(dir_.Path("c/WORK"))) {
+      std::string name = e.path().filename().string();
+      for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+      if (name == "file_id.diz") return true;
+    }
+    return false;
+  }
+
+  // Packs the members (name and bytes) with Debian's zip or arj into c/UP/name.
+  void Pack(const std::string& packer, const std::string& archive,
+            const std::vector<std::pair<std::string, std::string>>& members) const {
+    std::vector<std::string> args =
+        packer == "arj" ? std::vector<std::string>{"a", "-y", Path("c/UP/" + archive)}
+                        : std::vector<std::string>{"-q", "-X", Path("c/UP/" + archive)};
+    for (const auto& [name, bytes] : members) {
+      dir_.Write("members/" + name, bytes);
+      args.push_back(name);
+    }
+    ChildOptions options;
+    options.cwd = Path("members");
+    ChildResult r = RunChild("/usr/bin/" + packer, args, options);
+    ASSERT_EQ(r.exitCode, 0) << packer << r.out << r.err;
+    fs::remove_all(Path("members"));
+  }
+
+ private:
+  TempDir dir_;
+};
+
+std::string Shown(const std::vector<std::string>& lines) {
+  std::string text = "\xFE Checking for File_id.diz\r\n\xFE File_id.diz found : \r\n";
+  for (const std::string& line : lines) text += "                    > " + line + "\r\n";
+  return text;
+}
+
+const std::string kNoDiz = "\xFE Checking for File_id.diz\r\n\xFE NO File_id.diz found\r\n";
+
+TEST(DizEndToEndTest, DescriptionComesOutOfEachKindOfArchive) {
+  const std::string diz = CaseFile("describe/archive-diz/FILE_ID.DIZ");
+  const std::vector<std::string> dizLines = {"Cool Game v1.0 \xFE by Nobody",
+                                             "The best game of the year"};
+  struct Case {
+    const char* upload;
+    const char* packer;  // nullptr: the LZH fixture
+    const char* member;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"C:\\UP\\GAME.ZIP", "zip", "FILE_ID.DIZ", dizLines},
+      {"C:\\UP\\GAME.ARJ", "arj", "file_id.diz", dizLines},
+      {"C:\\UP\\GAME.LZH", nullptr, nullptr, {"Vorlix test game v1.0", "A small LZH fixture"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.upload);
+    Bbs bbs;
+    std::string name = std::string(c.upload).substr(6);
+    if (c.packer) {
+      bbs.Pack(c.packer, name, {{"README.TXT", "Read me.\r\n"}, {c.member, diz}});
+    } else {
+      bbs.Write("c/UP/" + name, CaseFile("standins/lzh/game.lzh"));
+    }
+    ChildResult r = bbs.Run(c.upload);
+    EXPECT_EQ(r.exitCode, 100) << r.out;
+    EXPECT_NE(r.out.find(Shown(c.lines) + "\xFE Vorlix Job Done\r\n"), std::string::npos) << r.out;
+    EXPECT_NE(bbs.Log().find(LogLine(" - File_id.diz FOUND") + LogLine("\xFE Vorlix Job Done")),
+              std::string::npos)
+        << bbs.Log();
+    EXPECT_FALSE(bbs.DizLeft());
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+// An old file_id.diz in the work directory is no description of this upload.
+TEST(DizEndToEndTest, ArchiveWithoutDescriptionEndsWithZero) {
+  Bbs bbs;
+  bbs.Pack("zip", "GAME.ZIP", {{"README.TXT", "Read me.\r\n"}});
+  bbs.Write("c/WORK/FILE_ID.DIZ", "An old description\r\n");
+  ChildResult r = bbs.Run("C:\\UP\\GAME.ZIP");
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find(kNoDiz), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("An old description"), std::string::npos);
+  EXPECT_NE(bbs.Log().find(LogLine(" - NO File_id.diz found")), std::string::npos);
+  EXPECT_FALSE(bbs.DizLeft());
+}
+
+TEST(DizEndToEndTest, TextUploadWithMarkerBlock) {
+  Bbs bbs;
+  bbs.Write("c/UP/UPLOAD.TXT", CaseFile("describe/text-marker/UPLOAD.TXT"));
+  ChildResult r = bbs.Run("C:\\UP\\UPLOAD.TXT");
+  EXPECT_EQ(r.exitCode, 100) << r.out;
+  EXPECT_NE(r.out.find(Shown({"Notes v2 \xFE read me", "A second line"})), std::string::npos)
+      << r.out;
+  EXPECT_NE(bbs.Log().find(LogLine(" - File_id.diz FOUND")), std::string::npos);
+  EXPECT_EQ(testsupport::ReadFile(bbs.Path("c/UP/UPLOAD.TXT")),
+            CaseFile("describe/text-marker/UPLOAD.TXT"));
+}
+
+// With an empty COMSPEC no command processor starts: the failure is shown (and for PKUNZIP
+// logged), and the run goes on as if the archive held no description, even when a file_id.diz
+// that could not be deleted is still there. The listing command fails too, so the run reaches
+// the description step only over a listing file that an earlier, broken-off run left behind.
+TEST(DizEndToEndTest, CommandProcessorThatCannotStart) {
+  const std::string diz = CaseFile("describe/archive-diz/FILE_ID.DIZ");
+  struct Case {
+    const char* upload;
+    const char* packer;
+    const char* program;
+    bool logged;
+  } const cases[] = {
+      {"C:\\UP\\GAME.ZIP", "zip", "PKUNZIP.EXE", true},
+      {"C:\\UP\\GAME.ARJ", "arj", "ARJ.EXE", false},
+      {"C:\\UP\\GAME.LZH", nullptr, "LHA.EXE", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.upload);
+    Bbs bbs;
+    std::string name = std::string(c.upload).substr(6);
+    if (c.packer) {
+      bbs.Pack(c.packer, name, {{"FILE_ID.DIZ", diz}});
+    } else {
+      bbs.Write("c/UP/" + name, CaseFile("standins/lzh/game.lzh"));
+    }
+    bbs.Write("c/WORK/$VXVIEW.TMP", "");
+    bbs.Write("c/WORK/file_id.diz", "Another upload's description\r\n");
+    ChildResult r = bbs.Run(c.upload, {"COMSPEC="});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("\xFE Checking for File_id.diz\r\n\x07"
+                         "DOS ERROR executing " +
+                         std::string(c.program) + "\r\n\r\n\xFE NO File_id.diz found\r\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(bbs.Log().find("DOS ERROR executing PKUNZIP.EXE (2)") != std::string::npos, c.logged)
+        << bbs.Log();
+    EXPECT_NE(bbs.Log().find(LogLine(" - NO File_id.diz found")), std::string::npos);
+    EXPECT_EQ(r.out.find("Another upload"), std::string::npos);
+  }
+}
+
+}  // namespace

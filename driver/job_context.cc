@@ -1,0 +1,6 @@
+#include "driver/job_context.h"
+
+JobContext& Job() {
+  static JobContext job;
+  return job;
+}

@@ -1,0 +1,25 @@
+// The processing steps of one run, in their fixed order, as one table.
+#pragma once
+
+#include <span>
+
+#include "driver/job_context.h"
+
+struct PipelineStep {
+  int number;
+  const char* name;
+  bool (*condition)(const JobContext& job);
+  void (*action)(JobContext& job);
+};
+
+// The 39 steps in the order they run.
+std::span<const PipelineStep> PipelineSteps();
+
+// Runs every step whose condition holds, in order; the last step ends the run with exit code 100
+// when a description was found, else 0.
+[[noreturn]] void RunPipeline(JobContext& job);
+
+// The N-test: passes unless the setting's first character is "N" or "n" (an empty one passes).
+bool PassesNTest(std::string_view setting);
+// The NONE-test: passes unless the setting, upper-cased, is "NONE".
+bool PassesNoneTest(std::string_view setting);

@@ -1,0 +1,91 @@
+#include "driver/start_up.h"
+
+#include "console/show.h"
+#include "console/text_helpers.h"
+#include "driver/classify.h"
+#include "driver/command_line.h"
+#include "driver/configuration.h"
+#include "driver/file_name.h"
+#include "driver/name_check.h"
+#include "driver/node_file.h"
+#include "driver/pipeline.h"
+#include "fileio/dos_retry.h"
+#include "fileio/run_error_report.h"
+#include "platform/drives.h"
+#include "platform/environment.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+
+namespace {
+
+[[noreturn]] void EndWrongFileType() {
+  ShowLine("Wrong File type. Errorlevel=255");
+  rt::Halt(255);
+}
+
+// The path goes into archiver and copy command lines without quotes: a character that no DOS
+// name holds would change what those lines do, so such a path is refused before any command
+// runs or any file is written.
+void RefuseUnsafeName(std::string_view path) {
+  if (!HoldsUnsafeNameCharacters(path)) return;
+  Str line = "\aERROR: |15";
+  line += path;
+  line += "|07 holds characters that a DOS file name cannot hold.";
+  ShowLine(line);
+  EndWrongFileType();
+}
+
+// A start-up fault of the DOS layer (an unmapped directory): shown as it stands.
+[[noreturn]] void EndStartupFault(std::string_view message) {
+  bios::WriteText(message.data(), int(message.size()));
+  bios::WriteLineEnd();
+  rt::Halt(255);
+}
+
+}  // namespace
+
+void RunVorlix(int argc, char** argv) {
+  // The shared units first: the retry settings, then the error report as the last exit handler.
+  StartRetryingIo();
+  InstallRunErrorReport();
+  {
+    std::string fault;
+    if (!dos::Startup(argc, argv, &fault)) EndStartupFault(fault);
+  }
+
+  JobContext& job = Job();
+  job.comspec = dos::Comspec();
+  Parameters params = TakeParameters(argc, argv);
+  if (params.count < 3) ShowUsageScreen(params.param[1]);
+
+  job.stats.newestDate = "09.09.99";
+  job.stats.oldestDate = "01.01.80";
+  job.configPath = params.param[1];
+  job.uploadPath = UpperCase(params.param[2]);
+  job.thirdFile = params.param[3];
+  job.kind = ClassifyUpload(job.uploadPath);
+  job.isArchive = IsArchiveKind(job.kind);
+
+  ApplySwitches(job, params.param[4], params.param[5]);
+  ShowBanner();
+
+  if (job.kind == FileKind::kUnknown) {
+    Str line = "\aERROR: |15";
+    line += job.uploadPath;
+    line += "|07 is |15NO|07 ZiP/aRJ/LZh/TXT/GiF File.";
+    ShowLine(line);
+    EndWrongFileType();
+  }
+  RefuseUnsafeName(job.uploadPath);
+  RefuseUnsafeName(UpperCase(job.thirdFile));
+
+  LocatePcbDat(job, dos::GetEnv("PCBDAT"));
+  if (!FileExists(job.pcbDatPath)) ShowPcbDatMissing();
+  ReadNodeFile(job);
+
+  job.fileName = UploadFileName(job.uploadPath);
+  job.uploadedName = job.fileName;
+
+  ReadConfiguration(job);
+  RunPipeline(job);
+}

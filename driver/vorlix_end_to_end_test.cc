@@ -1,0 +1,521 @@
+// vorlix run as a child process in a sandbox BBS: its own drives, PCBOARD.DAT, configuration
+// file and caller log, with COMSPEC naming our command processor.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/child.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ChildOptions;
+using testsupport::ChildResult;
+using testsupport::RunChild;
+using testsupport::TempDir;
+
+const std::string kBanner =
+    "\r\nVorlix v1.46 of (07.11.94) \xFE Linux edition by the Vorlix team\r\n\r\n";
+const std::string kWrongType = "Wrong File type. Errorlevel=255\r\n";
+
+std::string CaseFile(const std::string& relative) {
+  return testsupport::ReadFile(testsupport::SourcePath("tests/cases/driver/" + relative));
+}
+
+std::string LogLine(const std::string& text) {
+  std::string line = "      " + text.substr(0, 55);
+  line.resize(61, ' ');
+  return line + " \r\n";
+}
+
+// PCBOARD.DAT of `count` lines; line n holds "LINE n" unless given.
+std::string PcbDat(int count, std::map<int, std::string> lines) {
+  std::string text;
+  for (int n = 1; n <= count; ++n) {
+    text += lines.count(n) ? lines[n] : "LINE " + std::to_string(n);
+    text += "\r\n";
+  }
+  return text;
+}
+
+// A configuration that switches every optional step off; statistics style 1.
+std::vector<std::string> QuietConfiguration() {
+  return {"NONE", "NONE", "1", "YES",  "YES", "",  "0", "N", "N",    "N", "NONE", "NONE",
+          "N",    "K",    "Y", "NONE", "N",   "N", "N", "N", "NONE", "N", "NONE", "N"};
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// C: is the BBS (current directory C:\WORK, uploads in C:\UP), D: holds PCBoard's node files.
+class Bbs {
+ public:
+  Bbs() {
+    for (const char* d : {"c/WORK", "c/UP", "d/PCB"}) fs::create_directories(dir_.Path(d));
+    dir_.Write("d/PCB/PCBOARD.DAT",
+               PcbDat(90, {{2, "THE SYSOP"}, {30, "D:\\PCB\\CALLER"}, {90, "0"}}));
+    dir_.Write("c/VORLIX.CNF", Lines(QuietConfiguration()));
+    dir_.Write("c/UP/UPLOAD.TXT", "Just a text upload.\r\n");
+    dir_.Write("c/UP/ENTRY", "UPLOAD.TXT      21  12-22-26  A text upload\r\n");
+  }
+
+  ChildResult Run(const std::vector<std::string>& args, std::vector<std::string> env = {},
+                  std::vector<std::string> unset = {}) const {
+    ChildOptions options;
+    options.cwd = dir_.Path("c/WORK");
+    options.env = {"DOS_DRIVES=C=" + dir_.Path("c") + ";D=" + dir_.Path("d"), "PCBDAT=D:\\PCB",
+                   "COMSPEC=" + testsupport::LibexecPath("command"), "LC_ALL=C", "NO_COLOR=1"};
+    options.unset = {"PCBNODE", "CLICOLOR_FORCE", "RETRY_COUNT"};
+    // A variable the test gives or unsets replaces the sandbox's own.
+    auto drop = [&options](const std::string& name) {
+      std::erase_if(options.env,
+                    [&name](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
+    };
+    for (const std::string& e : env) {
+      drop(e.substr(0, e.find('=')));
+      options.env.push_back(e);
+    }
+    for (const std::string& u : unset) {
+      drop(u);
+      options.unset.push_back(u);
+    }
+    return RunChild(testsupport::BinPath("vorlix"), args, options);
+  }
+
+  // A PCBoard upload test of the text upload.
+  ChildResult RunText(std::vector<std::string> env = {},
+                      std::vector<std::string> unset = {}) const {
+    return Run({"C:\\VORLIX.CNF", "C:\\UP\\UPLOAD.TXT", "C:\\UP\\ENTRY"}, env, unset);
+  }
+
+  std::string Path(const std::string& relative) const { return dir_.Path(relative); }
+  void Write(const std::string& relative, const std::string& bytes) const {
+    dir_.Write(relative, bytes);
+  }
+  std::string Read(const std::string& relative) const { return dir_.Read(relative); }
+  bool Exists(const std::string& relative) const {
+    return testsupport::PathExists(dir_.Path(relative));
+  }
+
+  // Every file in the sandbox, by its path inside it.
+  std::set<std::string> Files() const {
+    std::set<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir_.path())) {
+      if (e.is_regular_file()) files.insert(fs::relative(e.path(), dir_.path()).string());
+    }
+    return files;
+  }
+
+ private:
+  TempDir dir_;
+};
+
+std::string StripEscapes(const std::string& text) {
+  std::string plain;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\x1B' && i + 1 < text.size() && text[i + 1] == '[') {
+      i += 2;
+      while (i < text.size() && !(text[i] >= '@' && text[i] <= '~')) ++i;
+      continue;
+    }
+    plain += text[i];
+  }
+  return plain;
+}
+
+TEST(VorlixUsageTest, FewerThanThreeParametersShowTheUsageScreen) {
+  Bbs bbs;
+  const std::string expected = CaseFile("usage/screen.out");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"C:\\VORLIX.CNF"}, {"C:\\VORLIX.CNF", "C:\\UP\\UPLOAD.TXT"}}) {
+    ChildResult r = bbs.Run(args);
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(r.out, expected) << args.size() << " parameters";
+  }
+  // In colour the same text comes with colour changes; /mono in any case takes them away.
+  ChildResult colour = bbs.Run({"C:\\VORLIX.CNF", "X"}, {"CLICOLOR_FORCE=1"});
+  EXPECT_EQ(colour.exitCode, 255);
+  EXPECT_NE(colour.out.find("\x1B["), std::string::npos);
+  EXPECT_EQ(StripEscapes(colour.out), expected);
+  ChildResult mono = bbs.Run({"/mono", "X"}, {"CLICOLOR_FORCE=1"});
+  EXPECT_EQ(mono.exitCode, 255);
+  EXPECT_EQ(mono.out.find("\x1B[3"), std::string::npos) << mono.out;
+  EXPECT_EQ(StripEscapes(mono.out), expected);
+  EXPECT_FALSE(bbs.Exists("d/PCB/CALLER1"));
+}
+
+// Two members packed by Debian's arj or zip into the sandbox, at its host path.
+void Pack(const Bbs& bbs, const std::string& packer, const std::string& archive) {
+  bbs.Write("members/ONE.TXT", "one\r\n");
+  bbs.Write("members/TWO.TXT", "two\r\n");
+  ChildOptions options;
+  options.cwd = bbs.Path("members");
+  std::vector<std::string> args =
+      packer == "arj"
+          ? std::vector<std::string>{"a", "-y", bbs.Path(archive), "ONE.TXT", "TWO.TXT"}
+          : std::vector<std::string>{"-q", "-X", bbs.Path(archive), "ONE.TXT", "TWO.TXT"};
+  ChildResult r = RunChild("/usr/bin/" + packer, args, options);
+  ASSERT_EQ(r.exitCode, 0) << packer << " " << archive << r.out << r.err;
+  fs::remove_all(bbs.Path("members"));
+}
+
+// The kind shows in what the run does: the archive kinds are listed by their own archiver (a
+// wrong one finds no members) and give the statistics line; a text upload gives none.
+TEST(VorlixClassifyTest, KindIsTheFirstMarkFoundAnywhereInThePath) {
+  struct {
+    const char* upload;
+    const char* hostFile;
+    const char* packer;  // nullptr: a text file
+    bool statsLine;
+  } const cases[] = {
+      {"C:\\UP\\FILE.ARJ.ZIP", "c/UP/FILE.ARJ.ZIP", "arj", true},
+      {"C:\\X.ZIP\\FILE.TXT", "c/X.ZIP/FILE.TXT", "zip", true},
+      {"C:\\UP\\FILE.A01", "c/UP/FILE.A01", "arj", true},
+      {"c:\\up\\file.a29", "c/UP/FILE.A29", "arj", true},
+      {"C:\\UP\\GAME.ZIP", "c/UP/GAME.ZIP", "zip", true},
+      {"C:\\UP\\README.DOC", "c/UP/README.DOC", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    Bbs bbs;
+    if (c.packer) {
+      fs::create_directories(fs::path(bbs.Path(c.hostFile)).parent_path());
+      Pack(bbs, c.packer, c.hostFile);
+    } else {
+      bbs.Write(c.hostFile, "text\r\n");
+    }
+    ChildResult r = bbs.Run({"C:\\VORLIX.CNF", c.upload, "C:\\UP\\ENTRY"});
+    EXPECT_EQ(r.exitCode, 0) << c.upload << r.out;
+    const std::string log = bbs.Read("d/PCB/CALLER");
+    ASSERT_GE(log.size(), 128u) << c.upload;
+    EXPECT_EQ(log.substr(64, 6 + 12) == "       \xF9 Files: 2,", c.statsLine) << c.upload << log;
+    EXPECT_NE(r.out.find("\xFE Checking for File_id.diz\r\n"), std::string::npos) << c.upload;
+  }
+}
+
+TEST(VorlixClassifyTest, UnknownKindsEndBeforePcboardDatIsLookedFor) {
+  Bbs bbs;
+  for (const char* name : {"C:\\UP\\FILE.A30", "C:\\UP\\FILE.EXE", "C:\\UP\\ZIP", "c:\\up\\f.zi"}) {
+    std::string upper = name;
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    ChildResult r = bbs.Run({"C:\\VORLIX.CNF", name, "C:\\UP\\ENTRY"}, {"PCBDAT=D:\\NOWHERE"});
+    EXPECT_EQ(r.exitCode, 255) << name;
+    EXPECT_EQ(r.out, kBanner +
+                         "\x07"
+                         "ERROR: " +
+                         upper + " is NO ZiP/aRJ/LZh/TXT/GiF File.\r\n" + kWrongType)
+        << name;
+  }
+}
+
+TEST(VorlixPcbDatTest, FoundWherePcbdatPoints) {
+  struct {
+    const char* value;  // nullptr: PCBDAT unset
+    const char* datFile;
+  } const cases[] = {
+      {nullptr, "c/PCBOARD.DAT"},  // the root of the current drive
+      {"D:\\PCB", "d/PCB/PCBOARD.DAT"},
+      {"d:\\pcb\\", "d/PCB/PCBOARD.DAT"},
+      {"D:\\PCB\\NODE7\\pcboard.dat", "d/PCB/NODE7/PCBOARD.DAT"},
+      {"D:\\PCB\\NODE7\\PCBOARD.DAT.OLD", "d/PCB/NODE7/PCBOARD.DAT.OLD"},
+  };
+  for (const auto& c : cases) {
+    Bbs bbs;
+    bbs.Write(c.datFile, PcbDat(90, {{30, "D:\\PCB\\FOUND"}, {90, "1"}}));
+    ChildResult r =
+        c.value ? bbs.RunText({std::string("PCBDAT=") + c.value}) : bbs.RunText({}, {"PCBDAT"});
+    EXPECT_EQ(r.exitCode, 0) << c.datFile << r.out;
+    EXPECT_TRUE(bbs.Exists("d/PCB/FOUND1")) << c.datFile;
+  }
+}
+
+TEST(VorlixPcbDatTest, MissingFileEndsWithExitCodeOne) {
+  Bbs bbs;
+  ChildResult r = bbs.RunText({"PCBDAT=D:\\PCB\\NODE9"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, kBanner +
+                       "\x07"
+                       "FATAL ERROR: PCBOARD.DAT NOT found!\r\n\r\n"
+                       "Make sure to set your PCBDAT enviroment variable\r\n"
+                       "Example: SET PCBDAT=D:\\PCB\\NODE1\\PCBOARD.DAT\r\n\r\n"
+                       "File not found. Errorlevel=1\r\n");
+  EXPECT_FALSE(bbs.Exists("d/PCB/CALLER1"));
+}
+
+TEST(VorlixNodeTest, NodeNumberCompletesTheCallerLogPath) {
+  struct {
+    int datLines;
+    const char* line90;
+    const char* pcbnode;  // nullptr: unset
+    const char* log;
+  } const cases[] = {
+      {90, "0", nullptr, "d/PCB/CALLER"},   {90, "1", nullptr, "d/PCB/CALLER1"},
+      {40, "", nullptr, "d/PCB/CALLER1"},   {90, "0", "12345", "d/PCB/CALLER1234"},
+      {90, "0 ", nullptr, "d/PCB/CALLER1"}, {90, "0", "", "d/PCB/CALLER"},
+  };
+  for (const auto& c : cases) {
+    Bbs bbs;
+    bbs.Write("d/PCB/PCBOARD.DAT", PcbDat(c.datLines, {{30, "D:\\PCB\\CALLER"}, {90, c.line90}}));
+    std::vector<std::string> env;
+    if (c.pcbnode) env.push_back(std::string("PCBNODE=") + c.pcbnode);
+    ChildResult r = bbs.RunText(env);
+    EXPECT_EQ(r.exitCode, 0) << c.log;
+    EXPECT_EQ(bbs.Read(c.log), LogLine("\xFE (Vorlix) Processing: UPLOAD.TXT") +
+                                   LogLine(" - NO File_id.diz found") +
+                                   LogLine("\xFE Vorlix Job Done"))
+        << c.log;
+  }
+}
+
+TEST(VorlixRunTest, TextUploadTestedByPcboard) {
+  Bbs bbs;
+  bbs.Write("d/PCB/CALLER", "PCBOARD'S OWN LINE\r\n");  // line 90 "0": no node number
+  ChildResult r = bbs.RunText();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, kBanner + CaseFile("text_upload/screen.out"));
+  EXPECT_EQ(bbs.Read("d/PCB/CALLER"), "PCBOARD'S OWN LINE\r\n" + CaseFile("text_upload/CALLER"));
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(VorlixRunTest, FileNameComesFromTheEndOfLongAndDeepPaths) {
+  struct {
+    std::string dir;  // below C:\UP
+    std::string name;
+  } const cases[] = {
+      // longer than 50 characters in all
+      {"VERY_LONG_DIRECTORY_NAME\\ANOTHER_LONG_DIRECTORY", "GAMENOTES.TXT"},
+      // deeper than ten directories
+      {"A\\B\\C\\D\\E\\F\\G\\H\\I\\J\\K\\L", "NOTES.TXT"},
+      // a name of 37 characters: the log line is cut to 55
+      {"S", "THIS_IS_A_VERY_LONG_UPLOAD_NAME_1.TXT"},
+  };
+  for (const auto& c : cases) {
+    Bbs bbs;
+    std::string host = c.dir;
+    for (char& ch : host) ch = ch == '\\' ? '/' : ch;
+    bbs.Write("c/UP/" + host + "/" + c.name, "text\r\n");
+    ChildResult r = bbs.Run({"C:\\VORLIX.CNF", "C:\\UP\\" + c.dir + "\\" + c.name, "C:\\UP\\ENTRY"},
+                            {"PCBNODE=1"});
+    EXPECT_EQ(r.exitCode, 0) << c.name;
+    EXPECT_NE(r.out.find("\xFE Processing File: " + c.name + "\r\n"), std::string::npos) << r.out;
+    EXPECT_EQ(bbs.Read("d/PCB/CALLER1").substr(0, 64),
+              LogLine("\xFE (Vorlix) Processing: " + c.name));
+  }
+}
+
+TEST(VorlixRunTest, CallerLogPathIsCutToSixtyFourCharacters) {
+  Bbs bbs;
+  const std::string name(63, 'L');  // D:\PCB\ + 63 = 70 characters
+  bbs.Write("d/PCB/PCBOARD.DAT", PcbDat(90, {{30, "D:\\PCB\\" + name}, {90, "0"}}));
+  ChildResult r = bbs.RunText();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(bbs.Read("d/PCB/" + name.substr(0, 57)), CaseFile("text_upload/CALLER"));
+  EXPECT_FALSE(bbs.Exists("d/PCB/" + name));
+}
+
+TEST(VorlixConfigurationTest, MissingFileEndsWithExitCode255) {
+  Bbs bbs;
+  ChildResult r = bbs.Run({"C:\\NOPE.CNF", "C:\\UP\\UPLOAD.TXT", "C:\\UP\\ENTRY"});
+  EXPECT_EQ(r.exitCode, 255);
+  EXPECT_EQ(r.out, kBanner +
+                       "\x07"
+                       "CONFIGURATION FILE NOT FOUND!\r\n");
+  EXPECT_FALSE(bbs.Exists("d/PCB/CALLER"));
+}
+
+TEST(VorlixConfigurationTest, UploadedByLineOffInLocalRunsOnly) {
+  const std::string replacing = "\xFE Replacing Uploaded by: String...Done\r\n";
+  std::vector<std::string> lines = QuietConfiguration();
+  lines[11] = "%n";  // an "Uploaded by" template
+  lines[14] = "No";  // none in local runs
+  for (bool local : {false, true}) {
+    Bbs bbs;
+    bbs.Write("c/VORLIX.CNF", Lines(lines));
+    std::vector<std::string> args = {"C:\\VORLIX.CNF", "C:\\UP\\UPLOAD.TXT", "C:\\UP\\ENTRY"};
+    if (local) args.push_back("/L");
+    ChildResult r = bbs.Run(args);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.find(replacing) != std::string::npos, !local) << r.out;
+  }
+}
+
+// The line rules as a run shows them: "Uploaded by" and "Adding" steps appear on the screen,
+// the statistics style puts a line into the caller log.
+TEST(VorlixConfigurationTest, LineRulesAsTheRunShowsThem) {
+  const std::string adding = "\xFE Adding File(s) to Archive...Done\r\n";
+  const std::string uploadedBy = "\xFE Replacing Uploaded by: String...Done\r\n";
+  auto with = [](int line, const std::string& value) {
+    std::vector<std::string> lines = QuietConfiguration();
+    lines[size_t(line - 1)] = value;
+    return Lines(lines);
+  };
+  std::vector<std::string> short23 = QuietConfiguration();
+  short23.pop_back();
+  std::string lfOnly = Lines(QuietConfiguration());
+  std::erase(lfOnly, '\r');
+  struct {
+    const char* what;
+    std::string configuration;
+    bool zip;
+    bool adding, uploadedBy, statsLine;
+  } const cases[] = {
+      {"24 lines", Lines(QuietConfiguration()), true, false, false, true},
+      {"23 lines", Lines(short23), true, false, false, true},
+      {"line 1 none", with(1, "none"), true, false, false, true},
+      {"line 1 a file", with(1, "extra.txt"), true, true, false, true},
+      {"line 2 of 300", with(2, std::string(300, 'N')), true, false, false, true},
+      {"line 3 off", with(3, "OFF"), true, false, false, false},
+      {"line 12 none", with(12, "none"), false, false, false, false},
+      {"line 12 a template", with(12, "%n"), false, false, true, false},
+      // One long first line: every other setting is empty, which the NONE-test lets through.
+      {"line feeds only", lfOnly, false, false, true, false},
+  };
+  for (const auto& c : cases) {
+    Bbs bbs;
+    bbs.Write("c/VORLIX.CNF", c.configuration);
+    std::string upload = "C:\\UP\\UPLOAD.TXT";
+    if (c.zip) {
+      Pack(bbs, "zip", "c/UP/GAME.ZIP");
+      upload = "C:\\UP\\GAME.ZIP";
+    }
+    ChildResult r = bbs.Run({"C:\\VORLIX.CNF", upload, "C:\\UP\\ENTRY"});
+    EXPECT_EQ(r.exitCode, 0) << c.what << r.out;
+    EXPECT_EQ(r.out.find(adding) != std::string::npos, c.adding) << c.what << r.out;
+    EXPECT_EQ(r.out.find(uploadedBy) != std::string::npos, c.uploadedBy) << c.what << r.out;
+    EXPECT_EQ(bbs.Read("d/PCB/CALLER").find("\xF9 Files: 2,") != std::string::npos, c.statsLine)
+        << c.what;
+  }
+}
+
+TEST(VorlixSwitchTest, OnlyWholeSwitchesInParametersFourAndFive) {
+  const std::string local = "\xFE LOCAL Upload in C:\\UP\\ENTRY\r\n";
+  const std::string automatic = "\xFE AutoMode enabled - No Prompts will be displayed\r\n";
+  struct {
+    std::vector<std::string> switches;
+    bool local, automatic;
+  } const cases[] = {
+      {{"/local"}, true, false},  {{"/L"}, true, false},      {{"/LOC"}, false, false},
+      {{"-L"}, false, false},     {{"x", "/a"}, false, true}, {{"x", "y", "/A"}, false, false},
+      {{"/A", "/l"}, true, true}, {{"/AUTO"}, false, false},
+  };
+  for (const auto& c : cases) {
+    Bbs bbs;
+    std::vector<std::string> args = {"C:\\VORLIX.CNF", "C:\\UP\\UPLOAD.TXT", "C:\\UP\\ENTRY"};
+    args.insert(args.end(), c.switches.begin(), c.switches.end());
+    ChildResult r = bbs.Run(args);
+    EXPECT_EQ(r.exitCode, 0) << c.switches.back();
+    EXPECT_EQ(r.out.find(local) != std::string::npos, c.local) << c.switches.back();
+    EXPECT_EQ(r.out.find(automatic) != std::string::npos, c.automatic) << c.switches.back();
+  }
+}
+
+TEST(VorlixSafeNameTest, RefusesPathsThatWouldChangeACommandLine) {
+  struct {
+    std::string upload, third;
+    std::string shown;  // the refused path as the line shows it
+  } const cases[] = {
+      {"C:\\UP\\MY GAME.TXT", "C:\\UP\\ENTRY", "C:\\UP\\MY GAME.TXT"},
+      {"C:\\UP\\A>B.TXT", "C:\\UP\\ENTRY", "C:\\UP\\A>B.TXT"},
+      {"C:\\UP\\A<B.TXT", "C:\\UP\\ENTRY", "C:\\UP\\A<B.TXT"},
+      {"C:\\UP\\A|B.TXT", "C:\\UP\\ENTRY", "C:\\UP\\A|B.TXT"},
+      {"C:\\UP\\A\"B.TXT", "C:\\UP\\ENTRY", "C:\\UP\\A\"B.TXT"},
+      {"C:\\UP\\A\tB.TXT", "C:\\UP\\ENTRY", "C:\\UP\\A?B.TXT"},
+      {"C:\\UP\\UPLOAD.TXT", "c:\\up\\dir >c:\\x", "C:\\UP\\DIR >C:\\X"},
+      {"C:\\UP\\UPLOAD.TXT", "c:\\up\\dir|del", "C:\\UP\\DIR|DEL"},
+  };
+  for (const auto& c : cases) {
+    for (bool local : {false, true}) {
+      Bbs bbs;
+      const std::set<std::string> before = bbs.Files();
+      std::vector<std::string> args = {"C:\\VORLIX.CNF", c.upload, c.third};
+      if (local) args.push_back("/L");
+      ChildResult r = bbs.Run(args);
+      EXPECT_EQ(r.exitCode, 255) << c.shown;
+      EXPECT_EQ(r.out, kBanner +
+                           "\x07"
+                           "ERROR: " +
+                           c.shown + " holds characters that a DOS file name cannot hold.\r\n" +
+                           kWrongType)
+          << c.shown;
+      EXPECT_EQ(bbs.Files(), before) << c.shown;
+    }
+  }
+}
+
+TEST(VorlixSafeNameTest, HostPathWithABlankIsRefused) {
+  Bbs bbs;
+  bbs.Write("c/UP/my game.txt", "text\r\n");
+  ChildResult r = bbs.Run({"C:\\VORLIX.CNF", bbs.Path("c/UP/my game.txt"), "C:\\UP\\ENTRY"});
+  EXPECT_EQ(r.exitCode, 255);
+  EXPECT_NE(r.out.find("ERROR: C:\\UP\\MY GAME.TXT holds characters"), std::string::npos) << r.out;
+  EXPECT_FALSE(bbs.Exists("d/PCB/CALLER"));
+}
+
+// Bad input ends with one of the run's exit codes or a run-time error report. The drives map
+// only the sandbox, so the one place outside it that a run could write is the error report
+// beside the program, which must stay as it was.
+std::string ReportBesideProgram() {
+  return (fs::path(testsupport::BinPath("vorlix")).parent_path() / "VORLIX.ERR").string();
+}
+
+void ExpectContainedEnd(const ChildResult& r, const std::string& reportBefore,
+                        const std::string& what) {
+  const std::set<int> codes = {0, 1, 99, 100, 200, 255};
+  bool reported = r.out.find("Runtime error") != std::string::npos;
+  EXPECT_TRUE(codes.count(r.exitCode) == 1 || reported) << what << ": " << r.exitCode << r.out;
+  std::string report = testsupport::PathExists(ReportBesideProgram())
+                           ? testsupport::ReadFile(ReportBesideProgram())
+                           : "";
+  EXPECT_EQ(report, reportBefore) << what;
+}
+
+TEST(VorlixBadInputTest, JunkConfigurationLongNodeFileLinesAndLongParameters) {
+  const std::string reportBefore = testsupport::PathExists(ReportBesideProgram())
+                                       ? testsupport::ReadFile(ReportBesideProgram())
+                                       : "";
+  std::string junk;
+  unsigned seed = 4;
+  for (int i = 0; i < 4096; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    junk += char(seed >> 16);
+  }
+  {
+    Bbs bbs;
+    bbs.Write("c/VORLIX.CNF", junk);
+    ChildResult r = bbs.RunText({"PCBNODE=1"});
+    ExpectContainedEnd(r, reportBefore, "junk configuration");
+  }
+  {
+    Bbs bbs;
+    std::map<int, std::string> lines;
+    for (int n = 1; n <= 90; ++n) lines[n] = std::string(255, char('A' + n % 26));
+    lines[30] = "D:\\PCB\\" + std::string(248, 'X');
+    bbs.Write("d/PCB/PCBOARD.DAT", PcbDat(90, lines));
+    ChildResult r = bbs.RunText();
+    ExpectContainedEnd(r, reportBefore, "255-character lines");
+    EXPECT_EQ(r.exitCode, 0);
+    // Line 30 cut to 79 leaves no room for the node number; the device keeps 64 characters.
+    EXPECT_EQ(bbs.Read("d/PCB/" + std::string(57, 'X')), CaseFile("text_upload/CALLER"));
+  }
+  {
+    Bbs bbs;
+    const std::string very = std::string(290, 'P');
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"C:\\" + very + ".CNF", "C:\\UP\\UPLOAD.TXT", "C:\\UP\\ENTRY"},
+          {"C:\\VORLIX.CNF", "C:\\UP\\UPLOAD.TXT\\" + very, "C:\\UP\\ENTRY"},
+          {"C:\\VORLIX.CNF", "C:\\UP\\UPLOAD.TXT", "C:\\UP\\" + very, "/L"},
+          {"C:\\VORLIX.CNF", "C:\\UP\\UPLOAD.TXT", "C:\\UP\\ENTRY", very, very, very}}) {
+      ChildResult r = bbs.Run(args);
+      ExpectContainedEnd(r, reportBefore, "300-character parameters");
+    }
+  }
+}
+
+}  // namespace
