@@ -38,13 +38,15 @@ class Text {
 
   void Assign(std::string_view s) {
     size_t n = s.size() < size_t(N) ? s.size() : size_t(N);
-    std::memmove(chars_, s.data(), n);
+    // A forward copy: the source may be a later part of this text, and an empty view may hold
+    // no pointer at all.
+    for (size_t i = 0; i < n; ++i) chars_[i] = s[i];
     length_ = uint8_t(n);
   }
   void Append(std::string_view s) {
     size_t room = size_t(N) - length_;
     size_t n = s.size() < room ? s.size() : room;
-    std::memmove(chars_ + length_, s.data(), n);
+    for (size_t i = 0; i < n; ++i) chars_[length_ + i] = s[i];
     length_ = uint8_t(length_ + n);
   }
   void Append(char c) {
