@@ -58,8 +58,8 @@ void RunVorlix(int argc, char** argv) {
   Parameters params = TakeParameters(argc, argv);
   if (params.count < 3) ShowUsageScreen(params.param[1]);
 
-  job.stats.newestDate = "09.09.99";
-  job.stats.oldestDate = "01.01.80";
+  job.stats.newestDate = kNewestDatePreset;
+  job.stats.oldestDate = kOldestDatePreset;
   job.configPath = params.param[1];
   job.uploadPath = UpperCase(params.param[2]);
   job.thirdFile = params.param[3];

@@ -7,4 +7,4 @@
 constexpr std::string_view kVersionText = "v1.46";
 constexpr std::string_view kReleaseDateText = "(07.11.94)";
 // Closes the banner and the usage screen.
-constexpr std::string_view kMakersNotice = "Linux edition by the Vorlix team";
+constexpr std::string_view kMakersNotice = "(C) The Vorlix Developers";

@@ -19,8 +19,7 @@ using testsupport::ChildResult;
 using testsupport::RunChild;
 using testsupport::TempDir;
 
-const std::string kBanner =
-    "\r\nVorlix v1.46 of (07.11.94) \xFE Linux edition by the Vorlix team\r\n\r\n";
+const std::string kBanner = "\r\nVorlix v1.46 of (07.11.94) \xFE (C) The Vorlix Developers\r\n\r\n";
 const std::string kWrongType = "Wrong File type. Errorlevel=255\r\n";
 
 std::string CaseFile(const std::string& relative) {
@@ -147,21 +146,29 @@ TEST(VorlixUsageTest, FewerThanThreeParametersShowTheUsageScreen) {
   EXPECT_EQ(StripEscapes(colour.out), expected);
   ChildResult mono = bbs.Run({"/mono", "X"}, {"CLICOLOR_FORCE=1"});
   EXPECT_EQ(mono.exitCode, 255);
-  EXPECT_EQ(mono.out.find("\x1B[3"), std::string::npos) << mono.out;
-  EXPECT_EQ(StripEscapes(mono.out), expected);
+  EXPECT_EQ(mono.out, expected);  // not one colour change
   EXPECT_FALSE(bbs.Exists("d/PCB/CALLER1"));
 }
 
-// Two members packed by Debian's arj or zip into the sandbox, at its host path.
-void Pack(const Bbs& bbs, const std::string& packer, const std::string& archive) {
-  bbs.Write("members/ONE.TXT", "one\r\n");
-  bbs.Write("members/TWO.TXT", "two\r\n");
+using Members = std::vector<std::pair<std::string, std::string>>;
+
+// Members (name and bytes, dated 7 November 1994 and 3 March 1993 in turn) packed by Debian's
+// arj or zip into the sandbox, at its host path.
+void Pack(const Bbs& bbs, const std::string& packer, const std::string& archive,
+          const Members& members = {{"ONE.TXT", "one\r\n"}, {"TWO.TXT", "two\r\n"}}) {
   ChildOptions options;
   options.cwd = bbs.Path("members");
-  std::vector<std::string> args =
-      packer == "arj"
-          ? std::vector<std::string>{"a", "-y", bbs.Path(archive), "ONE.TXT", "TWO.TXT"}
-          : std::vector<std::string>{"-q", "-X", bbs.Path(archive), "ONE.TXT", "TWO.TXT"};
+  options.env = {"TZ=UTC"};
+  std::vector<std::string> args = packer == "arj"
+                                      ? std::vector<std::string>{"a", "-y", bbs.Path(archive)}
+                                      : std::vector<std::string>{"-q", "-X", bbs.Path(archive)};
+  const char* dates[] = {"1994-11-07 12:00", "1993-03-03 12:00"};
+  for (size_t i = 0; i < members.size(); ++i) {
+    bbs.Write("members/" + members[i].first, members[i].second);
+    ChildResult t = RunChild("/usr/bin/touch", {"-d", dates[i % 2], members[i].first}, options);
+    ASSERT_EQ(t.exitCode, 0) << t.err;
+    args.push_back(members[i].first);
+  }
   ChildResult r = RunChild("/usr/bin/" + packer, args, options);
   ASSERT_EQ(r.exitCode, 0) << packer << " " << archive << r.out << r.err;
   fs::remove_all(bbs.Path("members"));
@@ -282,6 +289,65 @@ TEST(VorlixRunTest, TextUploadTestedByPcboard) {
   EXPECT_EQ(r.out, kBanner + CaseFile("text_upload/screen.out"));
   EXPECT_EQ(bbs.Read("d/PCB/CALLER"), "PCBOARD'S OWN LINE\r\n" + CaseFile("text_upload/CALLER"));
   EXPECT_EQ(r.err, "");
+}
+
+// A whole PCBoard run of a ZIP upload: the caller log gets the processing line (here exactly 55
+// characters), the statistics line, the description line and the closing line, and the exit code
+// tells whether FILE_ID.DIZ was found.
+TEST(VorlixRunTest, ZipUploadExitCodeTellsWhetherADescriptionWasFound) {
+  const std::string name = "A_GAME_WITH_A_VERY_LONG_NAME.ZIP";  // 23 + 32 = 55 in the log
+  struct {
+    const char* what;
+    Members members;
+    int exitCode;
+    const char* log;
+  } const cases[] = {
+      {"with FILE_ID.DIZ",
+       {{"FILE_ID.DIZ", "A fine game\r\n"}, {"GAME.EXE", "MZ game\r\n"}},
+       100,
+       "zip_upload/found.CALLER"},
+      {"without",
+       {{"GAME.EXE", "MZ game\r\n"}, {"GAME.DOC", "docs\r\n"}},
+       0,
+       "zip_upload/none.CALLER"},
+  };
+  for (const auto& c : cases) {
+    Bbs bbs;
+    Pack(bbs, "zip", "c/UP/" + name, c.members);
+    ChildResult r = bbs.Run({"C:\\VORLIX.CNF", "C:\\UP\\" + name, "C:\\UP\\ENTRY"}, {"TZ=UTC"});
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.what << r.out;
+    EXPECT_EQ(bbs.Read("d/PCB/CALLER"), CaseFile(c.log)) << c.what;
+    EXPECT_TRUE(r.out.ends_with("\xFE Vorlix Job Done\r\n")) << c.what << r.out;
+  }
+}
+
+// "/MONO" counts in parameters 4 and 5 and takes effect before the banner is shown.
+TEST(VorlixSwitchTest, MonoSwitchTakesTheColoursOffFromTheBannerOn) {
+  const std::string shown = kBanner +
+                            "\x07"
+                            "ERROR: C:\\UP\\X.EXE is NO ZiP/aRJ/LZh/TXT/GiF File.\r\n" +
+                            kWrongType;
+  struct {
+    std::vector<std::string> switches;
+    bool mono;
+  } const cases[] = {
+      {{}, false},
+      {{"/mono"}, true},
+      {{"x", "/Mono"}, true},
+      {{"x", "y", "/MONO"}, false},
+  };
+  for (const auto& c : cases) {
+    Bbs bbs;
+    std::vector<std::string> args = {"C:\\VORLIX.CNF", "C:\\UP\\X.EXE", "C:\\UP\\ENTRY"};
+    args.insert(args.end(), c.switches.begin(), c.switches.end());
+    ChildResult r = bbs.Run(args, {"CLICOLOR_FORCE=1"});
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(StripEscapes(r.out), shown);
+    // The banner's own colour (brown) and the grey of "|07" come only without the switch; the
+    // white set after the banner is a plain colour change and stays.
+    EXPECT_EQ(r.out.starts_with("\r\nVorlix v1.46"), c.mono) << r.out;
+    EXPECT_EQ(r.out.find("\x1B[0;37;40m") == std::string::npos, c.mono) << r.out;
+  }
 }
 
 TEST(VorlixRunTest, FileNameComesFromTheEndOfLongAndDeepPaths) {
@@ -413,6 +479,31 @@ TEST(VorlixSwitchTest, OnlyWholeSwitchesInParametersFourAndFive) {
     EXPECT_EQ(r.exitCode, 0) << c.switches.back();
     EXPECT_EQ(r.out.find(local) != std::string::npos, c.local) << c.switches.back();
     EXPECT_EQ(r.out.find(automatic) != std::string::npos, c.automatic) << c.switches.back();
+  }
+}
+
+// A local run copies the DIR file to \vx.bak in the root of the current drive first; a DIR file
+// that does not exist yet has nothing to back up, and a PCBoard run backs up nothing.
+TEST(VorlixSwitchTest, LocalRunBacksUpAnExistingDirFile) {
+  struct {
+    const char* dirFile;
+    bool local;
+    bool backup;
+  } const cases[] = {
+      {"C:\\UP\\ENTRY", true, true},
+      {"C:\\UP\\NEW.DIR", true, false},
+      {"C:\\UP\\ENTRY", false, false},
+  };
+  for (const auto& c : cases) {
+    Bbs bbs;
+    std::vector<std::string> args = {"C:\\VORLIX.CNF", "C:\\UP\\UPLOAD.TXT", c.dirFile};
+    if (c.local) args.push_back("/L");
+    ChildResult r = bbs.Run(args);
+    EXPECT_EQ(r.exitCode, 0) << c.dirFile << r.out;
+    ASSERT_EQ(bbs.Exists("c/vx.bak"), c.backup) << c.dirFile << c.local;
+    if (c.backup) {
+      EXPECT_EQ(bbs.Read("c/vx.bak"), bbs.Read("c/UP/ENTRY"));
+    }
   }
 }
 
