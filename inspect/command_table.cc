@@ -14,27 +14,20 @@ Command Row(bool restoreVectors, std::initializer_list<std::string_view> pieces)
   return c;
 }
 
-// The upload path without its last four characters when they are the given extension.
+// The upload path without its extension when it is one of the given ones, in any case.
 std::string_view WithoutExtension(const Text<255>& path, std::string_view ext1,
                                   std::string_view ext2 = {}) {
   std::string_view p = path.view();
-  auto endsWith = [&](std::string_view ext) {
-    if (ext.empty() || p.size() < ext.size()) return false;
-    std::string_view tail = p.substr(p.size() - ext.size());
-    for (size_t i = 0; i < ext.size(); ++i) {
-      char a = tail[i];
-      if (a >= 'a' && a <= 'z') a = char(a - 'a' + 'A');
-      if (a != ext[i]) return false;
-    }
-    return true;
-  };
-  if (endsWith(ext1)) return p.substr(0, p.size() - ext1.size());
-  if (endsWith(ext2)) return p.substr(0, p.size() - ext2.size());
+  for (std::string_view ext : {ext1, ext2})
+    if (!ext.empty() && p.size() >= ext.size() &&
+        UpperCase(p.substr(p.size() - ext.size())).view() == ext)
+      return p.substr(0, p.size() - ext.size());
   return p;
 }
 
-Text<4> NodeFromEnvironment() {
-  Text<4> node;
+// The whole value, as the advert step names its list file "del." + PCBNODE.
+Text<255> NodeFromEnvironment() {
+  Text<255> node;
   node = std::string_view(dos::GetEnv("PCBNODE"));
   return node;
 }
@@ -89,14 +82,14 @@ Command AddFilesLzh(const JobContext& job, std::string_view fileNames) {
 }
 
 Command DeleteAdverts(const JobContext& job) {
-  Text<4> node = NodeFromEnvironment();
+  Text<255> node = NodeFromEnvironment();
   return Row(true, {"/C PKZIP -DK) ", job.uploadPath, " @del.", node, " > del.@@@"});
 }
 Command DeleteAdvertReport() {
   return Row(true, {"/C del del.@@@ > nul"});
 }
 Command DeleteAdvertList() {
-  Text<4> node = NodeFromEnvironment();
+  Text<255> node = NodeFromEnvironment();
   return Row(true, {"/C del del.", node, " >nul"});
 }
 

@@ -77,8 +77,11 @@ TEST(CommandTable, AdvertRowsReadPcbNodeWhenBuilt) {
   unsetenv("PCBNODE");
   EXPECT_EQ(std::string(DeleteAdverts(job).tail.view()), "/C PKZIP -DK) G.ZIP @del. > del.@@@");
   EXPECT_EQ(std::string(DeleteAdvertList().tail.view()), "/C del del. >nul");
-  setenv("PCBNODE", "12", 1);
-  EXPECT_EQ(std::string(DeleteAdvertList().tail.view()), "/C del del.12 >nul");
+  // Not cut like the node number: the list file is named with the whole value.
+  setenv("PCBNODE", "12345", 1);
+  EXPECT_EQ(std::string(DeleteAdvertList().tail.view()), "/C del del.12345 >nul");
+  EXPECT_EQ(std::string(DeleteAdverts(job).tail.view()),
+            "/C PKZIP -DK) G.ZIP @del.12345 > del.@@@");
 }
 
 }  // namespace

@@ -221,16 +221,19 @@ TEST_F(RunCommandTest, RepackRowsInTheWorkDirectory) {
   }
 }
 
-// The tail is cut at 126 characters: a redirection past the cut is lost and the command's
-// output reaches the console.
+// The tail is cut at 126 characters: a redirection across the cut loses the end of its file
+// name; one past the cut is lost, and the command's output then reaches the console.
 TEST_F(RunCommandTest, LongTailIsCutAt126) {
   drive_.Write("A.TXT", "a");
   std::string base = "/C copy A.TXT B.TXT";
-  std::string padded =
-      base + std::string(size_t(kCommandTailMax) - base.size() - 6, ' ') + "> K.TX";
-  ASSERT_EQ(padded.size(), 126u);
-  EXPECT_EQ(RunCommand(job_, padded, false), 0);
-  EXPECT_TRUE(Exists("K.TX"));  // exactly 126: all of it arrives
+  // The first 126 characters end in "> ABCDEFGH"; ".TXT" lies beyond them.
+  std::string across =
+      base + std::string(size_t(kCommandTailMax) - base.size() - 10, ' ') + "> ABCDEFGH.TXT";
+  ASSERT_EQ(across.size(), size_t(kCommandTailMax) + 4);
+  EXPECT_EQ(RunCommand(job_, across, false), 0);
+  EXPECT_TRUE(Exists("ABCDEFGH"));
+  EXPECT_FALSE(Exists("ABCDEFGH.TXT"));
+  EXPECT_NE(Read("ABCDEFGH").find("1 file(s) copied"), std::string::npos);
   std::string longer = base + std::string(110, ' ') + "> LOST.TXT";
   EXPECT_EQ(RunCommand(job_, longer, false), 0);
   EXPECT_FALSE(Exists("LOST.TXT"));
@@ -265,7 +268,10 @@ TEST_F(RunCommandTest, RestoreVectorsSetsTheProgramsCtrlCAside) {
   own.sa_handler = OnInterrupt;
   sigemptyset(&own.sa_mask);
   ASSERT_EQ(sigaction(SIGINT, &own, &before), 0);
-  std::string kill = "/C kill -INT " + std::to_string(getpid());
+  // The shell's own kill: a fresh Debian system need not have procps.
+  drive_.Write("SIGNAL", "#!/bin/sh\nkill -INT " + std::to_string(getpid()) + "\n");
+  ASSERT_EQ(chmod(drive_.Path("SIGNAL").c_str(), 0755), 0);
+  std::string kill = "/C SIGNAL";
   interrupted = 0;
   EXPECT_EQ(RunCommand(job_, kill, true), 0);
   EXPECT_EQ(interrupted, 0);

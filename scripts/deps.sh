@@ -4,7 +4,7 @@
 set -eu
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libzip-dev liblhasa-dev
           zlib1g-dev arj zip unzip faketime)
-[ "${1:-}" = "--bench" ] && packages+=(hyperfine libbenchmark-dev)
+[ "${1:-}" = "--bench" ] && packages+=(hyperfine python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -219,6 +219,8 @@ int Extract(const Options& o, const std::string& hostArchive, const standins::Ar
     }
     std::fclose(target.file);
     target.file = nullptr;
+    // Whatever mode arj gave it, an extracted file is never a program.
+    chmod(produced.c_str(), 0644);
     if (rename(produced.c_str(), target.tempPath.c_str()) != 0 ||
         !standins::FinishExtract(&target, true, c.mtime, &error)) {
       unlink(target.tempPath.c_str());
@@ -226,7 +228,6 @@ int Extract(const Options& o, const std::string& hostArchive, const standins::Ar
       status = 1;
       continue;
     }
-    chmod(target.finalPath.c_str(), 0644);
     Say("Extracting " + shown + "  OK");
   }
   std::filesystem::remove_all(work);
@@ -256,10 +257,7 @@ int Change(const Options& o, const std::string& hostArchive, bool exists,
   } else {
     for (const auto& pattern : o.patterns)
       for (const auto& f : standins::ExpandPattern(pattern, false)) {
-        struct stat a, b;
-        if (exists && stat(f.hostPath.c_str(), &a) == 0 && stat(hostArchive.c_str(), &b) == 0 &&
-            a.st_ino == b.st_ino && a.st_dev == b.st_dev)
-          continue;
+        if (exists && standins::SameFile(f.hostPath, hostArchive)) continue;
         sources.push_back(f.hostPath);
       }
     if (sources.empty()) {

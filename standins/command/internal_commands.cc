@@ -17,6 +17,7 @@ namespace command {
 namespace {
 
 using standins::HostFile;
+using standins::SameFile;
 
 void Say(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
@@ -38,12 +39,6 @@ std::vector<std::string> Operands(const std::vector<std::string>& words) {
 bool IsDirectory(const std::string& host) {
   struct stat st;
   return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
 }
 
 // Copies the bytes and the modification time, as DOS COPY keeps the file's date.

@@ -55,6 +55,12 @@ std::string HostCurrentDirectory() {
   return getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 std::vector<HostFile> ExpandPattern(std::string_view pattern, bool recurse) {
   std::vector<HostFile> out;
   size_t cut = pattern.find_last_of("/\\:");

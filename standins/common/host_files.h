@@ -28,4 +28,7 @@ std::string HostPathOf(std::string_view dosPath);
 // The host directory and name of the current directory.
 std::string HostCurrentDirectory();
 
+// True when both host paths name the same existing file.
+bool SameFile(const std::string& a, const std::string& b);
+
 }  // namespace standins

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace standins {
@@ -31,8 +32,8 @@ int RunHostProgram(const std::string& program, const std::vector<std::string>& a
     _exit(127);
   }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;  // no status to wait for (SIGCHLD ignored by our parent)
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -91,19 +91,21 @@ bool MemberMatches(std::string_view pattern, std::string_view stored) {
     patternHasDir |= c == '/' || c == '\\';
     patternIsWild |= c == '*' || c == '?';
   }
-  if (!patternHasDir && !patternIsWild) {
+  if (!patternHasDir) {
+    // A name without a directory stands for a member at the archive's top level: a
+    // FILE_ID.DIZ down in DOCS\ is not the archive's description.
+    if (BaseName(stored).size() != stored.size()) return false;
+    if (patternIsWild) return dos::WildcardMatch(pattern, stored);
     // A plain name, the usual case (one DIZ among thousands of members): a straight compare.
-    std::string_view base = BaseName(stored);
-    if (base.size() != pattern.size()) return false;
-    for (size_t i = 0; i < base.size(); ++i) {
-      char a = base[i], b = pattern[i];
+    if (stored.size() != pattern.size()) return false;
+    for (size_t i = 0; i < stored.size(); ++i) {
+      char a = stored[i], b = pattern[i];
       if (a >= 'a' && a <= 'z') a = char(a - 'a' + 'A');
       if (b >= 'a' && b <= 'z') b = char(b - 'a' + 'A');
       if (a != b) return false;
     }
     return true;
   }
-  if (!patternHasDir) return dos::WildcardMatch(pattern, BaseName(stored));
   // With a directory: the directories compare as text, the last component with wild cards.
   auto norm = [](std::string_view s) {
     std::string out = Upper(s);
@@ -114,8 +116,10 @@ bool MemberMatches(std::string_view pattern, std::string_view stored) {
   };
   std::string a = norm(pattern), b = norm(stored);
   size_t ca = a.rfind('/'), cb = b.rfind('/');
-  if (cb == std::string::npos || a.substr(0, ca) != b.substr(0, cb)) return false;
-  return dos::WildcardMatch(a.substr(ca + 1), b.substr(cb + 1));
+  std::string_view dirA = ca == std::string::npos ? "" : std::string_view(a).substr(0, ca);
+  std::string_view dirB = cb == std::string::npos ? "" : std::string_view(b).substr(0, cb);
+  if (dirA != dirB) return false;
+  return dos::WildcardMatch(std::string_view(a).substr(ca + 1), std::string_view(b).substr(cb + 1));
 }
 
 std::string Printable(std::string_view s) {

@@ -19,8 +19,8 @@ std::string Upper(std::string_view s);
 std::string_view BaseName(std::string_view path);
 
 // A member pattern against a stored name, ignoring the case of ASCII letters and with
-// DOS wild cards: a pattern without a directory matches the member's own name in any
-// directory, one with a directory matches the whole stored path.
+// DOS wild cards in the last component. The directories must be the same: a pattern without
+// one matches members at the top level of the archive only.
 bool MemberMatches(std::string_view pattern, std::string_view stored);
 
 // Printable for a console line: control characters become '?'.

@@ -52,7 +52,10 @@ TEST(MemberMatches, DosWildCardsIgnoringCase) {
   } cases[] = {
       {"FILE_ID.DIZ", "file_id.diz", true},
       {"file_id.diz", "FILE_ID.DIZ", true},
-      {"FILE_ID.DIZ", "docs/FILE_ID.DIZ", true},  // no directory: the member's own name
+      // No directory: the top level only; a DIZ in a subdirectory is not the description.
+      {"FILE_ID.DIZ", "docs/FILE_ID.DIZ", false},
+      {"*.TXT", "docs/README.TXT", false},
+      {"\\NOTE.TXT", "NOTE.TXT", true},
       {"FILE_ID.DIZ", "FILE_ID.DIZZ", false},
       {"*.TXT", "readme.txt", true},
       {"*.TXT", "readme.doc", false},

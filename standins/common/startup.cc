@@ -1,5 +1,6 @@
 #include "standins/common/startup.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,6 +10,8 @@
 namespace standins {
 
 void StartStandin(int argc, char** argv) {
+  // An ignored SIGCHLD is inherited across exec and would leave no status to wait for.
+  signal(SIGCHLD, SIG_DFL);
   std::string error;
   if (!dos::Startup(argc, argv, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());

@@ -34,6 +34,7 @@ void Say(const std::string& text) {
 }
 
 bool IsDirectoryArgument(const std::string& arg) {
+  if (arg.empty()) return false;
   char last = arg.back();
   if (last == '\\' || last == '/' || last == ':') return true;
   std::string host = standins::HostPathOf(arg);
@@ -155,7 +156,7 @@ class Libzip {
  private:
   bool Load(const std::string& hostArchive) {
     if (zip_) return true;
-    void* lib = dlopen("libzip.so.4", RTLD_NOW | RTLD_LOCAL);
+    void* lib = dlopen(VORLIX_LIBZIP_NAME, RTLD_NOW | RTLD_LOCAL);
     if (!lib) lib = dlopen("libzip.so", RTLD_NOW | RTLD_LOCAL);
     if (!lib) return false;
     auto open = reinterpret_cast<zip_t* (*)(const char*, int, int*)>(dlsym(lib, "zip_open"));

@@ -87,12 +87,6 @@ bool ParseOptions(int argc, char** argv, Options* o) {
   return !o->archive.empty();
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
-
 // The stored name of one file: capitals as on DOS, the path kept only with -P.
 std::string StoredName(const std::string& pattern, const standins::HostFile& f, bool storePaths) {
   if (!storePaths) return standins::Upper(standins::BaseName(f.name));
@@ -156,7 +150,7 @@ int main(int argc, char** argv) {
   if (!o.remove && !o.comment) {
     for (const auto& pattern : o.patterns)
       for (const auto& f : standins::ExpandPattern(pattern, o.recurse)) {
-        if (SameFile(f.hostPath, host)) continue;  // never the archive itself
+        if (standins::SameFile(f.hostPath, host)) continue;  // never the archive itself
         additions.push_back({f.hostPath, StoredName(pattern, f, o.storePaths)});
       }
     if (additions.empty()) {

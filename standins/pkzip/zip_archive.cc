@@ -80,7 +80,8 @@ bool ZipDirectory::Read(const std::string& hostPath, std::string* error) {
   uint64_t count = U16(eocd + 10), size = U32(eocd + 12), offset = U32(eocd + 16);
   long eocdPos = long(fileSize - tailSize + found);
   if (count == 0xFFFF || offset == 0xFFFFFFFF) Zip64Directory(f, eocdPos, &offset, &size, &count);
-  if (offset + size > uint64_t(fileSize)) return *error = "not a ZIP file", false;
+  if (offset > uint64_t(fileSize) || size > uint64_t(fileSize) - offset)
+    return *error = "not a ZIP file", false;
   // Mapped, not copied: the names of the entries point into it.
   off_t pageStart = off_t(offset) & ~off_t(sysconf(_SC_PAGESIZE) - 1);
   mapSize_ = size_t(offset + size - uint64_t(pageStart));
@@ -94,7 +95,8 @@ bool ZipDirectory::Read(const std::string& hostPath, std::string* error) {
                        size_t(size));
   size_t pos = 0;
   entries->clear();
-  entries->reserve(size_t(count));
+  // A central header takes at least 46 bytes: a count beyond that is damage, not a promise.
+  entries->reserve(size_t(count < size / 46 ? count : size / 46));
   auto at = [&](size_t p) { return reinterpret_cast<const unsigned char*>(dir.data() + p); };
   while (pos + 46 <= dir.size() && U32(at(pos)) == 0x02014b50) {
     const unsigned char* h = at(pos);
@@ -183,6 +185,12 @@ bool CopyMemberData(FILE* archive, const ZipEntry& e, FILE* out, bool* handled,
       size_t got = buf.size() - z.avail_out;
       crc = crc32(crc, buf.data(), uInt(got));
       written += got;
+      // More than the member's length is damage: stop before it fills the disk.
+      if (written > e.length) {
+        *error = "damaged data";
+        ok = false;
+        break;
+      }
       if (std::fwrite(buf.data(), 1, got, out) != got) ok = false;
       if (rc == Z_STREAM_END) done = true;
     } while (ok && !done && z.avail_out == 0);

@@ -142,5 +142,26 @@ TEST_F(HostileTest, LzhWithALink) {
   EXPECT_FALSE(Exists("work/link.txt"));
 }
 
+// An upload that brings its own PKZIP, with the execute bits set in the archive: extracted, the
+// file may not be run, so the command processor still starts our stand-in.
+TEST_F(HostileTest, ExtractedFilesAreNeverPrograms) {
+  Write("make/pkzip", "#!/bin/sh\necho shipped\n");
+  ASSERT_EQ(chmod(Path("make/pkzip").c_str(), 0755), 0);
+  Host("/bin/mkdir", {"up"});
+  Host("/usr/bin/zip", {"-q", Path("up/SHIP.ZIP"), "pkzip"}, "make");
+  Host("/usr/bin/arj", {"a", "-y", "-i", Path("up/SHIP.ARJ"), "pkzip"}, "make");
+  for (const char* extract : {"/C PKUNZIP -o -d C:\\UP\\SHIP.ZIP", "/C ARJ X C:\\UP\\SHIP.ARJ"}) {
+    ChildResult r = Command(extract, "work");
+    ASSERT_EQ(r.exitCode, 0) << extract << ": " << r.out;
+    struct stat st;
+    ASSERT_EQ(stat(Path("work/pkzip").c_str(), &st), 0) << extract;
+    EXPECT_EQ(st.st_mode & 0111, 0u) << extract;
+    r = Command("/C PKZIP", "work");
+    EXPECT_EQ(r.out.find("shipped"), std::string::npos) << extract;
+    EXPECT_NE(r.out.find("PKZIP (Vorlix stand-in)"), std::string::npos) << extract;
+    Host("/bin/rm", {Path("work/pkzip")});
+  }
+}
+
 }  // namespace
 }  // namespace standins_test

@@ -52,6 +52,33 @@ TEST_F(ZipTest, ExtractFindsTheDizWhateverItsCaseAndOverwrites) {
   EXPECT_NE(r.out.find("not found"), std::string::npos);
 }
 
+// A name without a directory is a member at the top level: a FILE_ID.DIZ in a subdirectory,
+// stored after the real one, neither replaces it nor stands in for a missing one.
+TEST_F(ZipTest, TheDizIsTheOneAtTheTopLevel) {
+  Write("up/docs/FILE_ID.DIZ", "not the description\r\n");
+  Host("/usr/bin/zip", {"-q", "GAME.ZIP", "docs/FILE_ID.DIZ"}, "up");
+  Write("FILE_ID.DIZ", "old text");  // the member "file_id.diz" lands on this file
+  ASSERT_EQ(Command("/C PKUNZIP -o) C:\\UP\\GAME.ZIP FILE_ID.DIZ >nul").exitCode, 0);
+  EXPECT_EQ(Read("FILE_ID.DIZ"), "Game v1\r\nA test\r\n");
+  Host("/usr/bin/zip", {"-q", "ONLYSUB.ZIP", "docs/FILE_ID.DIZ"}, "up");
+  Host("/bin/rm", {"FILE_ID.DIZ"});
+  EXPECT_NE(Command("/C PKUNZIP -o) C:\\UP\\ONLYSUB.ZIP FILE_ID.DIZ >nul").exitCode, 0);
+  EXPECT_FALSE(Exists("FILE_ID.DIZ"));
+}
+
+// Members of other methods than stored and deflated go through libzip, loaded when needed.
+TEST_F(ZipTest, ExtractsABzip2MemberThroughLibzip) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "line " + std::to_string(i) + "\r\n";
+  Write("up/file_id.diz", text);
+  Host("/usr/bin/zip", {"-q", "-m", "-Z", "bzip2", "BZ.ZIP", "file_id.diz"}, "up");
+  ASSERT_NE(LineWith(Command("/C PKUNZIP -V C:\\UP\\BZ.ZIP").out, "FILE_ID.DIZ").find("BZip2"),
+            std::string::npos);
+  ChildResult r = Command("/C PKUNZIP -o) C:\\UP\\BZ.ZIP FILE_ID.DIZ", "up");
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_TRUE(Read("up/file_id.diz") == text);
+}
+
 TEST_F(ZipTest, AddsFilesNamedInAListFileAndOnTheLine) {
   Write("pcb/AD1.TXT", "advert one");
   Write("pcb/ad2.txt", "advert two");
@@ -122,15 +149,44 @@ TEST_F(ZipTest, RepackZipsTheTreeWithPathsAndMovesTheFilesIn) {
   Write("$$VXRP.1/MAIN.EXE", "program");
   Write("$$VXRP.1/docs/manual.txt", std::string(5000, 'm'));
   Write("$$VXRP.1/docs/deep/note.txt", "note");
+  // The unpacked upload held a GAME.ZIP of its own: it is the archive added to, not a member.
+  Write("old/OLD.TXT", "old member");
+  Host("/usr/bin/zip", {"-q", Path("$$VXRP.1/GAME.ZIP"), "OLD.TXT"}, "old");
   ChildResult r = Command("/C PKZIP -) -RPEXM C:\\$$VXRP.1\\GAME >nul", "$$VXRP.1");
   ASSERT_EQ(r.exitCode, 0) << r.out;
-  EXPECT_EQ(Names("$$VXRP.1/GAME.ZIP"), "MAIN.EXE\nDOCS/MANUAL.TXT\nDOCS/DEEP/NOTE.TXT\n");
+  EXPECT_EQ(Names("$$VXRP.1/GAME.ZIP"), "OLD.TXT\nMAIN.EXE\nDOCS/MANUAL.TXT\nDOCS/DEEP/NOTE.TXT\n");
   EXPECT_FALSE(Exists("$$VXRP.1/MAIN.EXE"));
   EXPECT_FALSE(Exists("$$VXRP.1/docs/manual.txt"));
   EXPECT_FALSE(Exists("$$VXRP.1/docs/deep/note.txt"));
   // Deflated at the maximum level: the listing says DeflatX.
   std::string listing = Command("/C PKUNZIP -VD C:\\$$VXRP.1\\GAME.ZIP").out;
   EXPECT_EQ(LineWith(listing, "MANUAL").substr(9, 7), "DeflatX");
+}
+
+// End records whose numbers do not fit the file: refused as damage, never believed.
+TEST_F(ZipTest, DamagedEndRecordsAreRefused) {
+  auto le = [](uint64_t v, int bytes) {
+    std::string s;
+    for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
+    return s;
+  };
+  // A zip64 end record at 100 claiming 2^40 members in a directory of 100 bytes at 0, or a
+  // directory at an offset that wraps around.
+  auto zip64 = [&](uint64_t count, uint64_t size, uint64_t offset) {
+    std::string z = le(0x06064b50, 4) + le(44, 8) + le(45, 2) + le(45, 2) + le(0, 4) + le(0, 4) +
+                    le(count, 8) + le(count, 8) + le(size, 8) + le(offset, 8);
+    std::string locator = le(0x07064b50, 4) + le(0, 4) + le(100, 8) + le(1, 4);
+    std::string eocd = le(0x06054b50, 4) + le(0, 4) + le(0xFFFF, 2) + le(0xFFFF, 2) +
+                       le(0xFFFFFFFF, 4) + le(0xFFFFFFFF, 4) + le(0, 2);
+    return std::string(100, '\0') + z + locator + eocd;
+  };
+  Write("up/MANY.ZIP", zip64(uint64_t(1) << 40, 100, 0));
+  Write("up/WRAP.ZIP", zip64(1, 20, ~uint64_t(0) - 9));
+  for (const char* name : {"MANY.ZIP", "WRAP.ZIP"}) {
+    ChildResult r = Command(std::string("/C PKUNZIP -VD C:\\UP\\") + name);
+    EXPECT_EQ(r.exitCode, 3) << name << ": " << r.out << r.err;
+    EXPECT_NE(r.out.find("Error in ZIP file"), std::string::npos) << name << ": " << r.out;
+  }
 }
 
 TEST_F(ZipTest, FailedChangesLeaveTheArchiveAsItWas) {
