@@ -2,6 +2,7 @@
 // under faketime.
 //   age_probe days-ago COUNT [dayfirst]   prints the limit date
 //   age_probe test KEY=VALUE...           limit= newest= nfo= diz= info=1 local=1 preset=1
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
     size_t eq = arg.find('=');
     std::string key = arg.substr(0, eq);
     std::string value = eq == std::string::npos ? "" : arg.substr(eq + 1);
+    // An argument holding "/" reaches the program in its DOS form ("N/A" as "N\A"); no value
+    // here holds a backslash of its own.
+    std::replace(value.begin(), value.end(), '\\', '/');
     if (key == "limit") job.settings.ageLimit = value;
     if (key == "newest") job.stats.newestDate = value;
     if (key == "nfo") job.stats.nfoDate = value;

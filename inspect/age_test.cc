@@ -3,13 +3,13 @@
 
 #include <initializer_list>
 
+#include "console/edit_line.h"
 #include "console/show.h"
 #include "console/text_helpers.h"
 #include "driver/job_context.h"
 #include "driver/version.h"
 #include "fileio/text_file.h"
 #include "inspect/listing_cut.h"
-#include "inspect/plain_output.h"
 #include "platform/clock.h"
 #include "platform/runtime.h"
 
@@ -117,10 +117,10 @@ void AgeTest(JobContext& job) {
   if (HasDigit(CharsFrom(*ageDate, 7))) archive.year = int16_t(YearFrom1900(archive.year));
   bool ageFailed = !untouchedPreset && Before(archive, limit);
 
-  WritePlainLine("Done");
+  WriteLinePlain("Done");
   if (ageFailed) {
     if (!job.localMode) WriteFailNotice(job);
-    WritePlainLine("\a\xFE File FAILED Age test");
+    WriteLinePlain("\a\xFE File FAILED Age test");
     rt::Halt(kAgeFailedExitCode);
   }
   ShowLine("|08\xFE|15 File passed Age test");

@@ -21,8 +21,8 @@ ChildResult Probe(const std::string& today, const std::vector<std::string>& args
   ChildOptions options;
   options.cwd = cwd;
   options.wrapper = {"faketime", today + " 12:00:00"};
-  options.env = {"LC_ALL=C", "DOS_DRIVES=C=/"};
-  options.unset = {"CLICOLOR_FORCE"};
+  // Colours forced on, so that the colour codes of the console lines are seen too.
+  options.env = {"LC_ALL=C", "DOS_DRIVES=C=/", "CLICOLOR_FORCE=1"};
   return RunChild(AGE_PROBE_PATH, args, options);
 }
 
@@ -59,9 +59,13 @@ TEST(DateDaysAgoTest, Limits) {
   }
 }
 
-const char kChecking[] = "\xFE Performing Age Check...Done\r\n";
-const char kPassed[] = "\xFE File passed Age test\r\n";
-const char kFailed[] = "\a\xFE File FAILED Age test\r\n";
+// "|08" and "|15" as the console sends them; "Done" and the failure line are written as they
+// stand, in the colour last set. The colours are reset when the program ends.
+const std::string kDarkGrey = "\x1B[0;90;40m";
+const std::string kWhite = "\x1B[0;97;40m";
+const std::string kChecking = kDarkGrey + "\xFE" + kWhite + " Performing Age Check...Done\r\n";
+const std::string kPassed = kDarkGrey + "\xFE" + kWhite + " File passed Age test\r\n\x1B[0m";
+const std::string kFailed = "\a\xFE File FAILED Age test\r\n\x1B[0m";
 
 TEST(AgeTestTest, PassOrFail) {
   struct Case {
@@ -83,8 +87,9 @@ TEST(AgeTestTest, PassOrFail) {
       {"1994-01-15", {"limit=400", "newest=12.10.92"}, false},
       // An info date decides even when members are newer.
       {"1994-01-15", {"limit=30", "info=1", "newest=01.10.94", "nfo=12.01.93"}, false},
-      {"1994-01-15", {"limit=30", "info=1", "newest=01.10.94", "nfo=N/A", "diz=12.01.93"}, false},
-      {"1994-01-15", {"limit=30", "info=1", "newest=01.10.94", "diz=01.02.94"}, true},
+      // Without an info file's date FILE_ID.DIZ's decides, whichever way.
+      {"1994-01-15", {"limit=30", "info=1", "newest=12.01.93", "nfo=N/A", "diz=01.02.94"}, true},
+      {"1994-01-15", {"limit=30", "info=1", "newest=01.10.94", "diz=12.01.93"}, false},
       {"1994-01-15", {"limit=30", "info=1", "newest=01.10.94"}, true},
       {"1994-01-15", {"limit=30", "newest=01.10.94", "nfo=12.01.93"}, true},
       // A date without digits is year 0.
@@ -95,7 +100,9 @@ TEST(AgeTestTest, PassOrFail) {
       {"2026-12-22", {"limit=30", "newest=11.22.26"}, true},
       {"2026-12-22", {"limit=30", "newest=01.01.99"}, false},
       {"2026-12-22", {"limit=30", "newest=12.31.79"}, true},
-      {"2026-12-22", {"limit=;30", "newest=22.11.26"}, true},
+      // Day first, limit 22-11-126: month and day are told apart across months too.
+      {"2026-12-22", {"limit=;30", "newest=01.12.26"}, true},
+      {"2026-12-22", {"limit=;30", "newest=30.10.26"}, false},
       {"2026-12-22", {"limit=;30", "newest=21.11.26"}, false},
       // A listing that gave no date keeps the preset, which passes; the same date read from a
       // listing is old.
@@ -113,7 +120,7 @@ TEST(AgeTestTest, PassOrFail) {
     std::string what = c.today;
     for (const std::string& a : c.job) what += " " + a;
     EXPECT_EQ(r.exitCode, c.passes ? 0 : 200) << what << "\n" << r.err;
-    EXPECT_EQ(r.out, std::string(kChecking) + (c.passes ? kPassed : kFailed)) << what;
+    EXPECT_EQ(r.out, kChecking + (c.passes ? kPassed : kFailed)) << what;
     EXPECT_EQ(testsupport::PathExists(dir.Path("pcbfail.txt")), !c.passes) << what;
   }
 }
@@ -142,7 +149,7 @@ TEST(AgeTestTest, LocalRunWritesNoNotice) {
   ChildResult r =
       Probe("1994-01-15", {"test", "limit=30", "newest=01.01.93", "local=1"}, dir.path());
   EXPECT_EQ(r.exitCode, 200);
-  EXPECT_EQ(r.out, std::string(kChecking) + kFailed);
+  EXPECT_EQ(r.out, kChecking + kFailed);
   EXPECT_FALSE(testsupport::PathExists(dir.Path("pcbfail.txt")));
 }
 

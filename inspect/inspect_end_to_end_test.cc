@@ -138,26 +138,51 @@ TEST_F(InspectRunTest, StatisticsLine) {
   }
 }
 
-TEST_F(InspectRunTest, OldUploadFailsTheAgeTest) {
-  Configure("1", "30");
-  Make({"zip", "-q", "-X", "GAME.ZIP"}, {{"FILE_ID.DIZ", "2026-11-21 12:00:00"}});
-  ChildResult r = Vorlix("GAME.ZIP");
-  EXPECT_EQ(r.exitCode, 200) << r.out;
-  EXPECT_NE(r.out.find("\a\xFE File FAILED Age test\r\n"), std::string::npos) << r.out;
-  EXPECT_TRUE(testsupport::PathExists(dir_.Path("pcbfail.txt")));
-  std::vector<std::string> log = LogLines();
-  ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(log[1], " \xF9 Files: 1, New: 11.21.26, Old: 11.21.26");
-}
-
-TEST_F(InspectRunTest, RecentUploadPassesTheAgeTest) {
-  Configure("1", "30");
-  Make({"zip", "-q", "-X", "GAME.ZIP"}, {{"FILE_ID.DIZ", "2026-12-01 12:00:00"}});
-  ChildResult r = Vorlix("GAME.ZIP");
-  EXPECT_NE(r.exitCode, 200) << r.out;
-  EXPECT_NE(r.out.find("\xFE File passed Age test"), std::string::npos) << r.out;
-  EXPECT_EQ(LogLines().back(), "\xFE Vorlix Job Done");
-  EXPECT_FALSE(testsupport::PathExists(dir_.Path("pcbfail.txt")));
+TEST_F(InspectRunTest, AgeTestInWholeRuns) {
+  // On 22 December 2026 with 30 days the limit is 11-22-126; the archive's two-digit years
+  // read as 20xx below 80.
+  const std::string emptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+  struct Case {
+    std::string name;
+    std::string memberDate;  // empty: the upload's bytes are given instead
+    std::string bytes;
+    bool passes;
+    std::string statsLine;
+  } cases[] = {
+      {"older than the limit", "2026-11-21 12:00:00", "", false,
+       " \xF9 Files: 1, New: 11.21.26, Old: 11.21.26"},
+      {"within the limit", "2026-12-01 12:00:00", "", true,
+       " \xF9 Files: 1, New: 12.01.26, Old: 12.01.26"},
+      // No member line gives a date: the untouched presets pass, as they always have.
+      {"an empty ZIP", "", emptyZip, true, " \xF9 Files: 0, New: 09.09.99, Old: 01.01.80"},
+  };
+  for (const Case& c : cases) {
+    std::remove(dir_.Path("PCB/CALLER1").c_str());
+    std::remove(dir_.Path("GAME.ZIP").c_str());
+    std::remove(dir_.Path("pcbfail.txt").c_str());
+    Configure("1", "30");
+    if (c.memberDate.empty()) {
+      dir_.Write("GAME.ZIP", c.bytes);
+    } else {
+      Make({"zip", "-q", "-X", "GAME.ZIP"}, {{"FILE_ID.DIZ", c.memberDate}});
+    }
+    ChildResult r = Vorlix("GAME.ZIP");
+    std::vector<std::string> log = LogLines();
+    ASSERT_GE(log.size(), 2u) << c.name << "\n" << r.out;
+    EXPECT_EQ(log[1], c.statsLine) << c.name;
+    EXPECT_EQ(testsupport::PathExists(dir_.Path("pcbfail.txt")), !c.passes) << c.name;
+    if (c.passes) {
+      EXPECT_NE(r.exitCode, 200) << c.name << "\n" << r.out;
+      EXPECT_NE(r.out.find("\xFE File passed Age test\r\n"), std::string::npos) << r.out;
+      EXPECT_EQ(log.back(), "\xFE Vorlix Job Done") << c.name;
+    } else {
+      EXPECT_EQ(r.exitCode, 200) << c.name << "\n" << r.out;
+      EXPECT_NE(r.out.find("\a\xFE File FAILED Age test\r\n"), std::string::npos) << r.out;
+      // Nothing after the test runs: no further caller-log line, the listing file stays.
+      EXPECT_EQ(log.size(), 2u) << c.name;
+      EXPECT_TRUE(testsupport::PathExists(dir_.Path("$VXVIEW.TMP"))) << c.name;
+    }
+  }
 }
 
 TEST_F(InspectRunTest, ShortGifEndsWithTheRunTimeErrorReport) {

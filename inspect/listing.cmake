@@ -7,7 +7,6 @@ vorlix_library(vx_inspect
   listing_readers.cc
   listing_stats.cc
   listing_totals.cc
-  plain_output.cc
 )
 target_link_libraries(vx_inspect PUBLIC vx_inspect_commands vx_fileio vx_console vx_platform)
 

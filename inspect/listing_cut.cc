@@ -25,7 +25,7 @@ Str BeforeFirst(std::string_view line, std::string_view word) {
 }
 
 bool Contains(std::string_view line, std::string_view part) {
-  return line.find(part) != std::string_view::npos;
+  return FindText(line, part) >= 0;
 }
 
 void RemoveBlanks(Str& text, int n) {

@@ -16,6 +16,7 @@ Str AfterFirst(std::string_view line, char c);
 // The part before the first occurrence of word; the whole line when it is absent.
 Str BeforeFirst(std::string_view line, std::string_view word);
 
+// An empty part is never found, so an empty info file name matches no line.
 bool Contains(std::string_view line, std::string_view part);
 
 // n times, the first blank anywhere in the text is deleted.

@@ -18,7 +18,7 @@ void ReadListingLine(TextFile& listing, Str& line) {
 // statistics and from there into the caller log, where it ends the text for DOS readers.
 void ParseTotals(const Str& line, void (*parse)(std::string_view, ArchiveStats&),
                  ArchiveStats& stats) {
-  parse(IsEndOfFileText(line) ? std::string_view() : line.view(), stats);
+  parse(IsEndOfFileText(line) ? std::string_view("") : line.view(), stats);
 }
 
 // A ZIP member line: the date follows the ratio's "%" after blanks.

@@ -1,13 +1,13 @@
 // The FILE_ID.DIZ and info file lines of the listing, and their dates.
 #include "inspect/listing_stats.h"
 
+#include "console/edit_line.h"
 #include "console/show.h"
 #include "console/text_helpers.h"
 #include "driver/job_context.h"
 #include "fileio/text_file.h"
 #include "inspect/listing_cut.h"
 #include "inspect/listing_file.h"
-#include "inspect/plain_output.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void LoadNfoNames(JobContext& job) {
     Str line = "(";
     line += path.view();
     line += ") NOT found.";
-    WritePlainLine(line);
+    WriteLinePlain(line);
     return;
   }
   AssignText(nameListFile, path);
@@ -70,7 +70,7 @@ void FindInfoLines(JobContext& job) {
     // The ".NFO" test stands inside the loop: with no names loaded it never runs.
     for (int i = 0; i < nfoNames.count; ++i) {
       const Text<12>& name = nfoNames.names[i];
-      if (!name.empty() && Contains(upper, name)) {
+      if (Contains(upper, name)) {
         nfoNames.matched = true;
         stats.nfoLine = line;
       }

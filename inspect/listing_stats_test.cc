@@ -23,8 +23,9 @@ class ListingStatsTest : public ::testing::Test {
 
   // The name list file (none when absent), then the listing: what FindInfoLines and
   // TakeInfoDate give.
-  void Run(const std::optional<std::string>& nameList, const std::string& listing) {
-    job_.settings.nfoListFile = "NAMES.LST";
+  void Run(const std::optional<std::string>& nameList, const std::string& listing,
+           const std::string& listPath = "NAMES.LST") {
+    job_.settings.nfoListFile = listPath;
     if (nameList) scratch_.Write("NAMES.LST", *nameList);
     scratch_.Write(kListingFileName, listing);
     LoadNfoNames(job_);
@@ -58,14 +59,16 @@ TEST_F(ListingStatsTest, InfoFileNames) {
     std::vector<std::string> members;
     std::string nfoLine, nfoDate;
     std::string console = "";
+    std::string listPath = "NAMES.LST";
   } cases[] = {
       {"the board's file", "ABC.NFO\r\n", {readme, abc, diz}, abc, "01.02.93"},
       {"another .NFO only", "ABC.NFO\r\n", {xyz, diz}, "N/A", "N/A"},
       {"another .NFO first, then the board's", "ABC.NFO\r\n", {xyz, abc}, abc, "01.02.93"},
       {"the board's first, then another .NFO", "ABC.NFO\r\n", {abc, xyz}, abc, "01.02.93"},
       {"no .NFO at all", "ABC.NFO\r\n", {readme}, "None", "None"},
-      // A missing list leaves one empty name: it never matches, ".NFO" still gives N/A.
-      {"the list NONE", std::nullopt, {xyz}, "N/A", "N/A", "(NAMES.LST) NOT found.\r\n"},
+      // "NONE" is taken as a path. A missing list leaves one empty name: it never matches,
+      // ".NFO" still gives N/A.
+      {"the list NONE", std::nullopt, {xyz}, "N/A", "N/A", "(NONE) NOT found.\r\n", "NONE"},
       {"an empty list file: no .NFO test at all", "", {xyz}, "None", "None"},
       {"small letters never match", "abc.nfo\r\n", {abc}, "N/A", "N/A"},
       {"NFO as a name matches every line holding it",
@@ -89,7 +92,7 @@ TEST_F(ListingStatsTest, InfoFileNames) {
         DosLines({" ------  ------   ----- -----   ----    ----   -------- ----  ----"});
     for (const std::string& m : c.members) listing += m + "\r\n";
     out_.Take();
-    Run(c.nameList, listing);
+    Run(c.nameList, listing, c.listPath);
     EXPECT_EQ(job_.stats.nfoLine, c.nfoLine) << c.name;
     EXPECT_EQ(job_.stats.nfoDate, c.nfoDate) << c.name;
     EXPECT_EQ(out_.Take(), c.console) << c.name;
