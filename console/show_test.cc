@@ -123,6 +123,21 @@ TEST(ShowDeathTest, FailedWriteIsRunTimeError101) {
         ShowText("x");
       },
       ::testing::ExitedWithCode(101), "");
+  // A pipe whose reader has gone: the write fails like any other instead of the signal ending
+  // the run, also with colours on, whose reset at the end meets the same closed pipe.
+  for (bool colour : {false, true}) {
+    EXPECT_EXIT(
+        {
+          int ends[2];
+          if (pipe(ends) != 0) _exit(2);
+          close(ends[0]);
+          bios::SetScreenMode({colour, false});
+          bios::SetOutputDescriptor(ends[1]);
+          ShowText("|14x");
+        },
+        ::testing::ExitedWithCode(101), "")
+        << colour;
+  }
 }
 
 class FileExistsTest : public ::testing::Test {

@@ -17,6 +17,7 @@
 #include "platform/dos_error.h"
 #include "platform/drives.h"
 #include "platform/fault.h"
+#include "platform/pipe_write.h"
 #include "platform/screen.h"
 
 namespace dos {
@@ -222,7 +223,8 @@ uint16_t Write(Handle handle, const void* buffer, uint16_t count, uint16_t* writ
   }
   size_t total = 0;
   while (total < count) {
-    ssize_t n = write(fd, static_cast<const char*>(buffer) + total, count - total);
+    ssize_t n =
+        platform::WriteWithoutSigpipe(fd, static_cast<const char*>(buffer) + total, count - total);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) {

@@ -5,6 +5,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <set>
@@ -210,17 +212,48 @@ TEST_F(DosFileTest, FindFirstHonoursTheAttributeMask) {
   EXPECT_EQ(FindFirst("Q:\\*.*", 0x3F, &f), kInvalidDrive);
 }
 
+// What a user who may not write a file sees of it; "" when all holds, else what did not.
+std::string ReadOnlyFindings() {
+  std::string failed;
+  FindData f;
+  if (FindFirst("LOCKED.TXT", 0x21, &f) != kOk || f.attribute != (kArchive | kReadOnly))
+    failed += "LOCKED.TXT is not read-only; ";
+  if (FindFirst("OPEN.TXT", 0x21, &f) != kOk || f.attribute != kArchive)
+    failed += "OPEN.TXT is not a plain file; ";
+  // DOS keeps a read-only file.
+  if (Delete("LOCKED.TXT") != kAccessDenied) failed += "LOCKED.TXT was deleted; ";
+  Handle h;
+  if (Open("LOCKED.TXT", 1, &h) != kAccessDenied) failed += "LOCKED.TXT opened for writing; ";
+  std::set<std::string> names;
+  if (FindFirst("*.TXT", 0x21, &f) == kOk) {
+    do names.insert(f.name);
+    while (FindNext(&f) == kOk);
+  }
+  if (names != std::set<std::string>{"locked.txt", "open.txt"}) failed += "mask 21h lost a file; ";
+  return failed;
+}
+
 TEST_F(DosFileTest, FindFirstShowsReadOnlyFiles) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write every file";
   dir_.Write("locked.txt", "l");
   dir_.Write("open.txt", "o");
   ASSERT_EQ(chmod(dir_.Path("locked.txt").c_str(), 0444), 0);
-  FindData f;
-  ASSERT_EQ(FindFirst("LOCKED.TXT", 0x21, &f), kOk);
-  EXPECT_EQ(f.attribute, kArchive | kReadOnly);
-  EXPECT_EQ(Delete("LOCKED.TXT"), kAccessDenied);  // DOS keeps a read-only file
-  uint16_t first;
-  EXPECT_EQ(FindAll("*.TXT", 0x21, &first), (std::set<std::string>{"locked.txt", "open.txt"}));
+  if (geteuid() != 0) {
+    EXPECT_EQ(ReadOnlyFindings(), "");
+    return;
+  }
+  // Root may write every file, so the checks run as an ordinary user.
+  EXPECT_EXIT(
+      {
+        for (const char* name : {"", "/locked.txt", "/open.txt"}) {
+          if (chown((dir_.path() + name).c_str(), 65534, 65534) != 0) _exit(2);
+        }
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+        std::string failed = ReadOnlyFindings();
+        std::fputs(failed.empty() ? "all held" : failed.c_str(), stderr);
+        _exit(failed.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "all held");
+  EXPECT_EQ(dir_.Read("locked.txt"), "l");
 }
 
 TEST_F(DosFileTest, FindFirstGivesTheModificationTimeInDosForm) {
@@ -281,6 +314,18 @@ TEST(WildcardMatch, FollowsDosFindFirst) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST_F(DosFileTest, WriteToAPipeWithoutReaderIsAnError) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  uint16_t n = 99;
+  // The process goes on: a closed pipe gives a DOS code, never the signal.
+  EXPECT_EQ(Write(Handle(ends[1]), "abc", 3, &n), kAccessDenied);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(LastErrno(), EPIPE);
+  close(ends[1]);
 }
 
 TEST_F(DosFileTest, InjectedFaultsFailTheChosenCalls) {

@@ -42,6 +42,9 @@ bool Startup(int argc, char** argv, std::string* error);
 // component need not exist).
 uint16_t ResolvePath(std::string_view dosPath, ResolvedPath* out);
 
+// "/a/./b/../c/" is "/a/c", without touching the file system; ".." at the root stays there.
+std::string NormalizeHost(std::string_view path);
+
 // The DOS form of an absolute host path on a mapped drive ("C:\UP\game.zip"), or false.
 bool HostToDos(std::string_view hostPath, std::string* dosPath);
 

@@ -107,6 +107,9 @@ TEST_F(ResolveTest, ReportsBadDrivesAndMissingDirectories) {
       {"C:\\NOSUCH\\GAME.ZIP", kPathNotFound},
       {"C:\\FILE.TXT\\X", kPathNotFound},        // a file on the way is no directory
       {"D:\\..\\bbs\\file.txt", kPathNotFound},  // D's parent is not reached
+      // NUL names the null device only in a directory that exists, as "IF EXIST X\NUL" relies on.
+      {"C:\\NOSUCH\\NUL", kPathNotFound},
+      {"C:\\FILE.TXT\\NUL", kPathNotFound},
   };
   for (const Case& c : cases) {
     ResolvedPath r;

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <vector>
 
 #include "platform/drives.h"
 
@@ -16,26 +15,6 @@ std::string ExecutablePath() {
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return {};
   return std::string(buffer, size_t(n));
-}
-
-// "/a/b/../c" is "/a/c", without touching the file system.
-std::string Normalize(const std::string& path) {
-  std::vector<std::string> parts;
-  size_t i = 0;
-  while (i <= path.size()) {
-    size_t j = path.find('/', i);
-    if (j == std::string::npos) j = path.size();
-    std::string part = path.substr(i, j - i);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    i = j + 1;
-  }
-  std::string out;
-  for (const std::string& p : parts) out += "/" + p;
-  return out.empty() ? "/" : out;
 }
 
 std::string DosFormOrHost(const std::string& host) {
@@ -56,7 +35,7 @@ bool EnvIsSet(std::string_view name) {
 
 std::string Comspec() {
   if (EnvIsSet("COMSPEC")) return GetEnv("COMSPEC");
-  return DosFormOrHost(Normalize(ProgramHostDirectory() + "/../libexec/vorlix/command"));
+  return DosFormOrHost(NormalizeHost(ProgramHostDirectory() + "/../libexec/vorlix/command"));
 }
 
 std::string ProgramPath() {

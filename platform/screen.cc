@@ -3,6 +3,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "platform/exit_restore.h"
+#include "platform/pipe_write.h"
 
 namespace bios {
 namespace {
@@ -100,7 +102,8 @@ bool Flush() {
   size_t done = 0;
   bool ok = true;
   while (done < pending.size()) {
-    ssize_t n = write(outputFd, pending.data() + done, pending.size() - done);
+    ssize_t n =
+        platform::WriteWithoutSigpipe(outputFd, pending.data() + done, pending.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ok = false;
@@ -115,6 +118,11 @@ bool Flush() {
 void ResetAtEnd() {
   if (!attributesSent) return;
   static const char kReset[] = "\x1b[0m";
+  // The process is ending: a closed pipe may not turn its exit code into a signal.
+  sigset_t pipeOnly;
+  sigemptyset(&pipeOnly);
+  sigaddset(&pipeOnly, SIGPIPE);
+  sigprocmask(SIG_BLOCK, &pipeOnly, nullptr);
   ssize_t ignored = write(outputFd, kReset, sizeof kReset - 1);
   (void)ignored;
 }
