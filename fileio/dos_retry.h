@@ -19,7 +19,8 @@ extern Text<64> CurrentName;
 extern uint16_t DosResult;
 // The position given by the latest DosSeek.
 extern uint32_t SeekResult;
-// The DOS error code of the latest report (0 after a success).
+// What DosResult was at the latest report: the DOS error code after a failure (after a
+// success of DosCreate, DosWrite or DosSeek, the handle, count or position they gave).
 extern uint16_t LastDosError;
 // Where the error lines go: the console output.
 extern TextFile ErrorOutput;

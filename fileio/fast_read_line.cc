@@ -26,9 +26,13 @@ bool Refill(TextFile& file) {
   return got > 0;
 }
 
-// The first byte in [p, end) that needs a decision (carriage return, line feed or Ctrl-Z), or
-// end: sixteen bytes at a time, not a call per character.
-const char* FindSpecial(const char* p, const char* end) {
+inline bool Special(char c) {
+  return c == '\r' || c == '\n' || c == 26;
+}
+
+}  // namespace
+
+const char* FindLineByte(const char* p, const char* end) {
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
@@ -42,15 +46,9 @@ const char* FindSpecial(const char* p, const char* end) {
     p += 16;
   }
 #endif
-  while (p < end && *p != '\r' && *p != '\n' && *p != 26) ++p;
+  while (p < end && !Special(*p)) ++p;
   return p;
 }
-
-inline bool Special(char c) {
-  return c == '\r' || c == '\n' || c == 26;
-}
-
-}  // namespace
 
 int FastReadChars(TextFile& file, char* chars, uint16_t max, bool* lineEnded) {
   int limit = max > 0 ? max - 1 : 0;
@@ -66,7 +64,7 @@ int FastReadChars(TextFile& file, char* chars, uint16_t max, bool* lineEnded) {
     const char* end = file.buffer + file.endOfData;
     // Copy the run of ordinary bytes in one pass.
     int room = limit - n;
-    const char* q = FindSpecial(p, end - p > room ? p + room : end);
+    const char* q = FindLineByte(p, end - p > room ? p + room : end);
     std::memcpy(chars + n, p, size_t(q - p));
     n += int(q - p);
     file.readPosition = uint16_t(q - file.buffer);
@@ -85,22 +83,9 @@ int FastReadChars(TextFile& file, char* chars, uint16_t max, bool* lineEnded) {
       if (c == 26) endOfText = true;
       break;
     }
-    // The piece is full. It takes the line end with it when that is what comes next (carriage
-    // returns are dropped on the way); anything else stays for the next call.
-    for (;;) {
-      if (file.readPosition >= file.endOfData && !Refill(file)) break;
-      char next = file.buffer[file.readPosition];
-      if (next == '\r') {
-        ++file.readPosition;
-        continue;
-      }
-      if (next == '\n' || next == 26) {
-        ++file.readPosition;
-      } else {
-        ended = false;
-      }
-      break;
-    }
+    // The piece is full and the line goes on: the next call continues inside it. (A line end
+    // right behind a full piece was taken above, so a piece never ends just before one.)
+    ended = false;
     break;
   }
   if (endOfText && n == 0) {

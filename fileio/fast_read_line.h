@@ -24,6 +24,10 @@ constexpr std::string_view kEndOfFileText("\x1A", 1);
 // whether the line is complete or more pieces follow.
 int FastReadChars(TextFile& file, char* chars, uint16_t max, bool* lineEnded = nullptr);
 
+// The first carriage return, line feed or Ctrl-Z in [p, end), or end: the bytes a line reader
+// decides on, found sixteen at a time.
+const char* FindLineByte(const char* p, const char* end);
+
 template <int N>
 void FastReadLine(TextFile& file, Text<N>& line, uint16_t max, bool* lineEnded = nullptr) {
   if (max > N + 1) max = N + 1;

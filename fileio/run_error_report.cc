@@ -108,6 +108,8 @@ void ShowBlock(const Str& location, const Str& message) {
 
 // False when the record could not be written; the error is not raised again from here.
 bool AppendRecord(const Str& path, const Str& location, const Str& message) {
+  // A name the text file would cut would put the record into some other file.
+  if (path.size() >= kTextNameSize) return false;
   TextFile report;
   AssignText(report, path);
   if (FileExists(path)) {

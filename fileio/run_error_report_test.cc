@@ -1,10 +1,12 @@
 #include "fileio/run_error_report.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/support/child.h"
 
@@ -14,6 +16,18 @@ using testsupport::ChildOptions;
 using testsupport::ChildResult;
 using testsupport::RunChild;
 using testsupport::TempDir;
+
+std::vector<std::string> Entries(const std::string& path) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(path.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(d);
+  }
+  return names;
+}
 
 TEST(RunErrorText, ClassAndMessage) {
   struct Case {
@@ -192,6 +206,21 @@ TEST_F(RunErrorReportTest, AReportFileThatCannotBeWrittenLeavesOneLineAndTheOrig
   EXPECT_EQ(r.exitCode, 201);
   EXPECT_EQ(r.out, Console("201", "FATAL ERROR: Range check") +
                        "Can't write error report file VORLIX.ERR\r\n");
+
+  // A program directory whose report file name is too long for a text file's name: the
+  // record would go into a file of a cut name.
+  std::string deep = std::string(70, 'd');
+  std::string bin = dir_.Write(deep + "/probe", testsupport::ReadFile(PROBE_PATH));
+  chmod(bin.c_str(), 0755);
+  ChildOptions options;
+  options.cwd = dir_.path();
+  options.env = {"DOS_DRIVES=C=" + dir_.path(), "LC_ALL=C"};
+  r = RunChild(bin, {"2"}, options);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.out.find("Can't write error report file C:\\" + deep + "\\VORLIX.ERR\r\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(Entries(dir_.Path(deep)), std::vector<std::string>{"probe"});
 }
 
 }  // namespace

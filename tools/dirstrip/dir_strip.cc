@@ -57,53 +57,90 @@ bool StartsWith(std::string_view text, std::string_view pattern) {
   rt::Halt(kFailureExitCode);
 }
 
-// Which statistics line the line is. Most lines of a DIR file are decided on their first bytes;
-// only a line that holds a colour code is stripped before the comparison.
-StatisticsLine Classify(const Str& line) {
-  if (line.size() == 0 || (line[0] != ' ' && line[0] != '@')) return StatisticsLine::kNone;
-  if (std::memchr(line.data(), '@', size_t(line.size())) == nullptr) return StatisticsKind(line);
-  return StatisticsKind(StripAtX(line));
+// Which statistics line a line is, decided on its first piece. Most lines of a DIR file are
+// decided on their first bytes. Only the first 52 characters of the stripped text are
+// compared, and a colour code that starts behind them leaves them as they are, so only a line
+// with an "@" among its first 52 characters is stripped.
+StatisticsLine Classify(std::string_view piece) {
+  if (piece.empty() || (piece[0] != ' ' && piece[0] != '@')) return StatisticsLine::kNone;
+  size_t head = piece.size() < kRatioPattern.size() ? piece.size() : kRatioPattern.size();
+  if (std::memchr(piece.data(), '@', head) == nullptr) return StatisticsKind(piece);
+  return StatisticsKind(StripAtX(piece));
 }
 
 struct Counts {
   int32_t files = 0;
   int32_t ratio = 0;
   int32_t size = 0;
+
+  void Add(StatisticsLine kind) {
+    if (kind == StatisticsLine::kFiles) ++files;
+    if (kind == StatisticsLine::kCompressionRatio) ++ratio;
+    if (kind == StatisticsLine::kUncompressedSize) ++size;
+  }
 };
 
-void CopyLines(Counts& counts) {
+// One line through the line reader, whatever it holds.
+void CopyOneLine(Counts& counts) {
   Str line;
-  do {
-    bool ended = true;
+  bool ended = true;
+  FastReadLine(dirFile, line, kLineLimit, &ended);
+  IoCheck();
+  StatisticsLine kind = Classify(line);
+  counts.Add(kind);
+  // A line longer than one piece is decided on its first piece and goes as a whole: all its
+  // pieces, one line end after the last.
+  bool keep = kind == StatisticsLine::kNone;
+  while (!ended) {
+    if (keep) WriteText(tempFile, line);
     FastReadLine(dirFile, line, kLineLimit, &ended);
     IoCheck();
-    StatisticsLine kind = Classify(line);
-    switch (kind) {
-      case StatisticsLine::kFiles:
-        ++counts.files;
-        break;
-      case StatisticsLine::kCompressionRatio:
-        ++counts.ratio;
-        break;
-      case StatisticsLine::kUncompressedSize:
-        ++counts.size;
-        break;
-      case StatisticsLine::kNone:
-        break;
+  }
+  if (keep) {
+    WriteLine(tempFile, line);
+    IoCheck();
+  }
+}
+
+// The lines that lie whole in the input buffer and end with carriage return and line feed,
+// with no other carriage return, line feed or Ctrl-Z in them, are read by the line reader as
+// they stand and written back byte for byte: so they are decided where they lie, and the kept
+// ones go to the temporary file in runs. Stops before any other line, at the end of the
+// buffer and at a Ctrl-Z behind a line (where the end-of-file test decides); false when the
+// line at the read position is not such a line.
+bool CopyPlainLines(Counts& counts) {
+  char* buffer = dirFile.buffer;
+  const char* end = buffer + dirFile.endOfData;
+  const char* line = buffer + dirFile.readPosition;
+  const char* kept = line;  // the kept bytes not written yet start here
+  bool copied = false;
+  while (line < end) {
+    const char* lineEnd = FindLineByte(line, end);
+    if (end - lineEnd < 2 || lineEnd[0] != '\r' || lineEnd[1] != '\n') break;
+    size_t length = size_t(lineEnd - line);
+    StatisticsLine kind =
+        Classify(std::string_view(line, length < kLineLimit ? length : kLineLimit - 1));
+    if (kind != StatisticsLine::kNone) {
+      counts.Add(kind);
+      if (line > kept) WriteText(tempFile, std::string_view(kept, size_t(line - kept)));
+      kept = lineEnd + 2;
     }
-    // A line longer than one piece is decided on its first piece and goes as a whole: all its
-    // pieces, one line end after the last.
-    bool keep = kind == StatisticsLine::kNone;
-    while (!ended) {
-      if (keep) WriteText(tempFile, line);
-      FastReadLine(dirFile, line, kLineLimit, &ended);
-      IoCheck();
-    }
-    if (keep) {
-      WriteLine(tempFile, line);
-      IoCheck();
-    }
-  } while (!TextEof(dirFile));
+    line = lineEnd + 2;
+    copied = true;
+  }
+  if (line > kept) WriteText(tempFile, std::string_view(kept, size_t(line - kept)));
+  IoCheck();
+  dirFile.readPosition = uint16_t(line - buffer);
+  return copied;
+}
+
+// Until the end-of-file test of the DIR file is true after a line; the first line is always
+// read.
+void CopyLines(Counts& counts) {
+  CopyOneLine(counts);
+  while (!TextEof(dirFile)) {
+    if (!CopyPlainLines(counts)) CopyOneLine(counts);
+  }
   IoCheck();
 }
 
@@ -119,15 +156,23 @@ Str StripAtX(std::string_view text) {
 }
 
 StatisticsLine StatisticsKind(std::string_view stripped) {
-  // The three patterns share the blanks and the bar in column 32.
-  if (stripped.size() < kFilesPattern.size() || stripped[31] != '|' ||
-      !StartsWith(stripped, kFilesPattern.substr(0, 33))) {
+  // The three patterns share the blanks, the bar in column 32 and the blank behind it; the
+  // word's first letter tells which one to compare.
+  if (stripped.size() < kFilesPattern.size() || stripped[31] != '|' || stripped[32] != ' ') {
     return StatisticsLine::kNone;
   }
-  if (StartsWith(stripped, kFilesPattern)) return StatisticsLine::kFiles;
-  if (StartsWith(stripped, kRatioPattern)) return StatisticsLine::kCompressionRatio;
-  if (StartsWith(stripped, kSizePattern)) return StatisticsLine::kUncompressedSize;
-  return StatisticsLine::kNone;
+  switch (stripped[33]) {
+    case 'F':
+      return StartsWith(stripped, kFilesPattern) ? StatisticsLine::kFiles : StatisticsLine::kNone;
+    case 'C':
+      return StartsWith(stripped, kRatioPattern) ? StatisticsLine::kCompressionRatio
+                                                 : StatisticsLine::kNone;
+    case 'U':
+      return StartsWith(stripped, kSizePattern) ? StatisticsLine::kUncompressedSize
+                                                : StatisticsLine::kNone;
+    default:
+      return StatisticsLine::kNone;
+  }
 }
 
 WorkNames MakeWorkNames(std::string_view dirFile) {

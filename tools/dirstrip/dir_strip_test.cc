@@ -1,8 +1,14 @@
 #include "tools/dirstrip/dir_strip.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <string>
+
+#include "platform/drives.h"
+#include "platform/fault.h"
+#include "tests/support/child.h"
 
 namespace {
 
@@ -47,6 +53,48 @@ TEST(WorkNames, ReplaceTheExtensionInTheLastComponent) {
   std::string cut = "C:\\" + std::string(59, 'D') + ".tm";
   ASSERT_EQ(cut.size(), 65u);
   EXPECT_TRUE(WorkNamesClash(MakeWorkNames(cut)));
+}
+
+// The whole program in a death test's child, on UPLD in dir; the first read or write of a file
+// fails.
+void RunWithFault(const testsupport::TempDir& dir, dos::FaultCall call, uint16_t code) {
+  if (chdir(dir.path().c_str()) != 0) _exit(3);
+  setenv("DOS_DRIVES", ("C=" + dir.path()).c_str(), 1);
+  char program[] = "dirstrip";
+  char name[] = "UPLD";
+  char* argv[] = {program, name, nullptr};
+  std::string error;
+  if (!dos::Startup(2, argv, &error)) _exit(3);
+  dos::InjectFault(call, code);
+  RunDirStrip(2, argv);
+}
+
+TEST(RunDirStrip, AFailedReadOrWriteEndsTheRunAndLeavesTheDirFile) {
+  // Stripping goes on through more than one buffer, so the failure comes in the middle.
+  std::string input;
+  for (int i = 0; i < 600; ++i) {
+    input += "GAME.ZIP  100  01-01-94  A game\r\n" + std::string(31, ' ') +
+             "| Compression Ratio: 48%\r\n";
+  }
+  struct Case {
+    const char* name;
+    dos::FaultCall call;
+    uint16_t code;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"a read refused", dos::FaultCall::kRead, 5, 5},
+      {"a full disk", dos::FaultCall::kWrite, 0, 101},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir dir;
+    dir.Write("UPLD", input);
+    EXPECT_EXIT(RunWithFault(dir, c.call, c.code), ::testing::ExitedWithCode(c.exitCode), "");
+    // No backup was made: the DIR file is as it was.
+    EXPECT_EQ(dir.Read("UPLD"), input);
+    EXPECT_FALSE(testsupport::PathExists(dir.Path("UPLD.bak")));
+  }
 }
 
 }  // namespace

@@ -63,6 +63,61 @@ TEST(Dirstrip, CasesFromTheCaseFolders) {
   }
 }
 
+TEST(Dirstrip, ALargeDirFileIsStrippedAcrossItsBuffers) {
+  // Entries of changing length over several 20480-byte buffers, so that every kind of line
+  // comes to lie across a buffer's end somewhere.
+  const std::string pad(31, ' ');
+  std::string input, expected;
+  for (int i = 0; i < 900; ++i) {
+    std::string file =
+        "GAME" + std::to_string(i) + ".ZIP  100  01-01-94  " + std::string(i % 37, 'g');
+    std::string files = pad + (i % 2 ? "|@X0B Files: " : "| Files: ") + std::to_string(i);
+    std::string ratio = pad + "| Compression Ratio: " + std::to_string(i % 90) + "%";
+    std::string size = pad + "| Uncompressed Size: " + std::to_string(i * 7) + " bytes";
+    std::string text = pad + "| line" + std::string(i % 23, 't');
+    input += file + "\r\n" + files + "\r\n" + ratio + (i % 5 ? "\r\n" : "\n") + size + "\r\n";
+    expected += file + "\r\n";
+    switch (i % 4) {
+      case 0:  // a lone line feed, and carriage returns inside a line
+        input += text + "\n" + "in\rside\r\n";
+        expected += text + "\r\n" + "inside\r\n";
+        break;
+      case 1:  // a long line, copied whole
+        input += std::string(300 + i % 11, 'L') + "\r\n";
+        expected += std::string(300 + i % 11, 'L') + "\r\n";
+        break;
+      case 2:  // a Ctrl-Z inside a line ends it there
+        input += text + "\x1A" + "rest\r\n";
+        expected += text + "\r\nrest\r\n";
+        break;
+      default:
+        input += text + "\r\n";
+        expected += text + "\r\n";
+    }
+  }
+  // A first line that puts a carriage return on the first buffer's last byte and its line feed
+  // on the next buffer's first.
+  size_t cr = input.rfind("\r\n", 20478);
+  while (20479 - cr < 2) cr = input.rfind("\r\n", cr - 1);
+  std::string first(20479 - cr - 2, 'F');
+  input = first + "\r\n" + input;
+  expected = first + "\r\n" + expected;
+  ASSERT_EQ(input.substr(20479, 2), "\r\n");
+  input += "LAST.ZIP  1  01-01-94  Last\r\n\x1A" + pad + "| Files: 1\r\n";
+  expected += "LAST.ZIP  1  01-01-94  Last\r\n";
+  ASSERT_GT(input.size(), 5u * 20480u);
+  TempDir dir;
+  dir.Write("UPLD", input);
+  ChildResult r = RunDirstrip(dir, {"UPLD"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(dir.Read("UPLD"), expected);
+  EXPECT_EQ(dir.Read("UPLD.bak"), input);
+  EXPECT_NE(r.out.find("\"Files: xx, N...\"    was removed 900 times\r\n"
+                       "\"Compression Ratio:\" was removed 900 times\r\n"
+                       "\"Uncompressed Size:\" was removed 900 times\r\n"),
+            std::string::npos);
+}
+
 TEST(Dirstrip, WithoutParametersShowsTheUsageScreen) {
   TempDir dir;
   ChildResult r = RunDirstrip(dir, {});
