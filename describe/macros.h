@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/text.h"
+#include "platform/clock.h"
 
 struct JobContext;
 
@@ -12,3 +13,9 @@ struct JobContext;
 void TranslateDisplayTemplate(JobContext& job);
 // The text with every template macro replaced by its value, cut to 255 characters.
 Str ExpandMacros(JobContext& job, std::string_view text);
+// The same with the date and time given instead of read from the clock.
+Str ExpandMacrosAt(const JobContext& job, std::string_view text, const dos::Date& date,
+                   const dos::Time& time);
+// The companion file of a display template: the extension of its file name (the first "." of
+// the name and at most three characters after it) replaced by ".###".
+Str DisplayOutputName(std::string_view templateName);
