@@ -9,4 +9,6 @@ struct UploadedBy {
   bool split = false;  // the template held "%l": two lines, first and second
   Str first;
   Str second;
+  // "%t": hour ":" minute when the name was looked up, each two digits.
+  Text<5> time;
 };
