@@ -1,9 +1,221 @@
 #include "describe/dir_entry.h"
 
+#include <initializer_list>
+
+#include "console/show.h"
+#include "console/text_helpers.h"
+#include "describe/macros.h"
 #include "driver/job_context.h"
+#include "fileio/text_file.h"
 
-// The entry's first line keeps the name, size and date PCBoard wrote.
-void WriteDirEntry(JobContext& /*job*/) {}
+namespace {
 
-// The caller's description lines stay; the statistics follow them.
-void ExtendCallerEntry(JobContext& /*job*/) {}
+// The size ends in column 21 of the first line.
+constexpr int kSizeEndColumn = 21;
+// PCBoard keeps at most 30 lines of an entry; further lines are cut to 80 characters.
+constexpr int kCallerEntryLines = 30;
+constexpr int kCallerLineLength = 80;
+
+// The caller's entry between reading and writing it back (static: no heap, little stack).
+Str callerFirstLine;
+Text<kCallerLineLength> callerLines[kCallerEntryLines - 1];
+
+Text<2> TwoDigits(int value) {
+  Text<2> digits;
+  digits += char('0' + value / 10 % 10);
+  digits += char('0' + value % 10);
+  return digits;
+}
+
+bool IsNone(std::string_view setting) {
+  return UpperCase(setting) == "NONE";
+}
+
+// One continuation line made of the pieces, each written as it stands.
+void WriteContinuation(TextFile& entry, std::initializer_list<std::string_view> pieces) {
+  WriteText(entry, kContinuationPrefix);
+  IoCheck();
+  for (std::string_view piece : pieces) {
+    WriteText(entry, piece);
+    IoCheck();
+  }
+  WriteLine(entry);
+  IoCheck();
+}
+
+// The operator's statistics template: each line through the macros. A missing file gives no
+// line and no message.
+void WriteTemplateLines(JobContext& job, TextFile& entry) {
+  std::string_view path = job.settings.statsTemplateFile;
+  if (!FileExists(path)) return;
+  TextFile lines;
+  AssignText(lines, path);
+  ResetText(lines);
+  IoCheck();
+  while (!TextEof(lines)) {
+    IoCheck();
+    Str line;
+    ReadLine(lines, line);
+    IoCheck();
+    WriteContinuation(entry, {ExpandMacros(job, line).view()});
+  }
+  IoCheck();
+  CloseText(lines);
+  IoCheck();
+}
+
+}  // namespace
+
+Str EntryHead(std::string_view name, std::string_view sizeText, const dos::Date& date) {
+  Str head = name;
+  int blanks = kSizeEndColumn - int(name.size()) - int(sizeText.size());
+  if (blanks >= 1) head += RepeatChar(' ', blanks);
+  head += sizeText;
+  head += "  ";
+  head += TwoDigits(date.month);
+  head += "-";
+  head += TwoDigits(date.day);
+  head += "-";
+  head += TwoDigits(date.year % 100);
+  head += "  ";
+  return head;
+}
+
+void WriteEntryTail(JobContext& job, TextFile& entry) {
+  const Settings& s = job.settings;
+  const ArchiveStats& stats = job.stats;
+  std::string_view prefix = s.statsPrefix;
+
+  if (!IsNone(s.extraLineTemplate)) WriteContinuation(entry, {s.extraLineTemplate.view()});
+
+  // "O" or "o" as the style's first character removes the line count; only "OFF" as written
+  // removes the picture dimensions.
+  if (job.kind == FileKind::kText && (s.statsStyle.empty() || UpperCase(s.statsStyle)[0] != 'O')) {
+    WriteContinuation(entry, {prefix, "# of Lines: ", LongToText(job.textLineCount).view()});
+  }
+  if (job.kind == FileKind::kGif && s.statsStyle != "OFF") {
+    // The header's fields are unsigned: a picture 40000 pixels wide is not -25536.
+    WriteContinuation(
+        entry, {prefix, "Dimension: ", WordToText(stats.gifWidth).view(), " x ",
+                WordToText(stats.gifHeight).view(), " x ", WordToText(stats.gifFlags).view(), "."});
+  }
+
+  if (s.builtInStats && job.isArchive) {
+    Str files = GroupThousands(stats.fileCount);
+    if (s.statsStyle == "1") {
+      WriteContinuation(entry, {prefix, "Files: ", files.view(), ", New: ", stats.newestDate.view(),
+                                ", Old: ", stats.oldestDate.view()});
+    }
+    if (s.statsStyle == "2") {
+      WriteContinuation(entry, {prefix, "Files: ", files.view(), ", Nfo: ", stats.nfoDate.view(),
+                                ", Diz: ", stats.dizDate.view()});
+    }
+    if (s.showUncompressedSize != "NO") {
+      WriteContinuation(
+          entry,
+          {prefix, "Uncompressed Size: ", GroupThousands(stats.uncompressedSize).view(), " bytes"});
+    }
+    if (s.showCompressionRatio != "NO") {
+      WriteContinuation(entry, {prefix, "Compression Ratio: ", stats.compressionRatio.view()});
+    }
+  } else if (job.isArchive) {
+    WriteTemplateLines(job, entry);
+  }
+
+  if (s.uploadedByEnabled) {
+    if (IsNone(s.uploadedByTemplate)) {
+      // The built-in line names the operator, who uploads locally.
+      if (job.localMode) WriteContinuation(entry, {prefix, "Uploaded by: ", job.sysopName.view()});
+    } else if (job.uploadedBy.split) {
+      WriteContinuation(entry, {job.uploadedBy.first.view()});
+      WriteContinuation(entry, {job.uploadedBy.second.view()});
+    } else {
+      WriteContinuation(entry, {job.uploadedBy.line.view()});
+    }
+  }
+
+  if (UpperCase(std::string_view(&s.closingLine, 1)) == "Y") {
+    WriteLine(entry, kClosingLine);
+    IoCheck();
+  }
+}
+
+// The entry's first line carries the name, size and date, then the first shown description
+// line; the other shown lines follow as continuation lines.
+void WriteDirEntry(JobContext& job) {
+  Str head = EntryHead(job.fileName, LongToText(job.uploadSize), dos::Today());
+
+  static TextFile entry;
+  AssignText(entry, job.thirdFile);
+  // A local run adds to the DIR file; otherwise the new entry is the file's only content.
+  if (job.localMode && FileExists(job.thirdFile)) {
+    AppendText(entry);
+  } else {
+    RewriteText(entry);
+  }
+  IoCheck();
+
+  const DescriptionLines& d = job.description;
+  int count = d.count < kDizMaxLines ? d.count : kDizMaxLines;
+  WriteText(entry, head);
+  IoCheck();
+  int next;
+  if (!d.hidden[1]) {
+    WriteLine(entry, d.lines[1]);
+    next = 2;
+  } else if (count >= 2) {
+    // Line 2 moves up into the first line, even when it is hidden too.
+    WriteLine(entry, d.lines[2]);
+    next = 3;
+  } else {
+    WriteLine(entry);
+    next = count + 1;
+  }
+  IoCheck();
+  for (int i = next; i <= count; ++i) {
+    if (!d.hidden[i]) WriteContinuation(entry, {d.lines[i].view()});
+  }
+
+  WriteEntryTail(job, entry);
+  CloseText(entry);
+  IoCheck();
+}
+
+// The caller's lines come back as PCBoard wrote them (the first with the name of a repacked
+// upload), at most 30, followed by the statistics.
+void ExtendCallerEntry(JobContext& job) {
+  static TextFile entry;
+  AssignText(entry, job.thirdFile);
+  ResetText(entry);
+  IoCheck();
+  ReadLine(entry, callerFirstLine);
+  IoCheck();
+  int further = 0;
+  while (further < kCallerEntryLines - 1 && !TextEof(entry)) {
+    IoCheck();
+    ReadLine(entry, callerLines[further]);
+    IoCheck();
+    ++further;
+  }
+  IoCheck();
+  CloseText(entry);
+  IoCheck();
+
+  // When the name stands unchanged in the new one (no repacking) there is nothing to replace;
+  // replacing a name by a longer text that holds it would insert it again on every round.
+  if (FindText(job.fileName, job.uploadedName) < 0) {
+    ReplaceText(callerFirstLine, job.uploadedName, job.fileName);
+  }
+
+  RewriteText(entry);
+  IoCheck();
+  WriteLine(entry, callerFirstLine);
+  IoCheck();
+  for (int i = 0; i < further; ++i) {
+    WriteLine(entry, callerLines[i]);
+    IoCheck();
+  }
+  WriteEntryTail(job, entry);
+  CloseText(entry);
+  IoCheck();
+}

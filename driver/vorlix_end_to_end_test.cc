@@ -54,6 +54,9 @@ std::string Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
+// The caller's entry for the text upload, as PCBoard leaves it.
+const std::string kEntry = "UPLOAD.TXT      21  12-22-26  A text upload\r\n";
+
 // C: is the BBS (current directory C:\WORK, uploads in C:\UP), D: holds PCBoard's node files.
 class Bbs {
  public:
@@ -63,7 +66,7 @@ class Bbs {
                PcbDat(90, {{2, "THE SYSOP"}, {30, "D:\\PCB\\CALLER"}, {90, "0"}}));
     dir_.Write("c/VORLIX.CNF", Lines(QuietConfiguration()));
     dir_.Write("c/UP/UPLOAD.TXT", "Just a text upload.\r\n");
-    dir_.Write("c/UP/ENTRY", "UPLOAD.TXT      21  12-22-26  A text upload\r\n");
+    dir_.Write("c/UP/ENTRY", kEntry);
   }
 
   ChildResult Run(const std::vector<std::string>& args, std::vector<std::string> env = {},
@@ -397,7 +400,7 @@ TEST(VorlixConfigurationTest, MissingFileEndsWithExitCode255) {
 }
 
 TEST(VorlixConfigurationTest, UploadedByLineOffInLocalRunsOnly) {
-  const std::string replacing = "\xFE Replacing Uploaded by: String...Done\r\n";
+  const std::string replacing = "\xFE Replacing Uploaded by: String...";
   std::vector<std::string> lines = QuietConfiguration();
   lines[11] = "%n";  // an "Uploaded by" template
   lines[14] = "No";  // none in local runs
@@ -416,7 +419,7 @@ TEST(VorlixConfigurationTest, UploadedByLineOffInLocalRunsOnly) {
 // the statistics style puts a line into the caller log.
 TEST(VorlixConfigurationTest, LineRulesAsTheRunShowsThem) {
   const std::string adding = "\xFE Adding File(s) to Archive...Done\r\n";
-  const std::string uploadedBy = "\xFE Replacing Uploaded by: String...Done\r\n";
+  const std::string uploadedBy = "\xFE Replacing Uploaded by: String...";
   auto with = [](int line, const std::string& value) {
     std::vector<std::string> lines = QuietConfiguration();
     lines[size_t(line - 1)] = value;
@@ -502,7 +505,7 @@ TEST(VorlixSwitchTest, LocalRunBacksUpAnExistingDirFile) {
     EXPECT_EQ(r.exitCode, 0) << c.dirFile << r.out;
     ASSERT_EQ(bbs.Exists("c/vx.bak"), c.backup) << c.dirFile << c.local;
     if (c.backup) {
-      EXPECT_EQ(bbs.Read("c/vx.bak"), bbs.Read("c/UP/ENTRY"));
+      EXPECT_EQ(bbs.Read("c/vx.bak"), kEntry);
     }
   }
 }

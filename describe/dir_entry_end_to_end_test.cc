@@ -1,0 +1,172 @@
+// The DIR entry of whole vorlix runs in a sandbox BBS: our command processor and archivers, a
+// real ZIP archive made by Debian's zip, and dirstrip run on the entry afterwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/child.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ChildOptions;
+using testsupport::ChildResult;
+using testsupport::RunChild;
+using testsupport::TempDir;
+
+std::string CaseFile(const std::string& name) {
+  return testsupport::ReadFile(testsupport::SourcePath("tests/cases/describe/dir-entry/" + name));
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// Statistics style 1 with both size lines, an extra line without macros, the built-in
+// "Uploaded by" line, the closing line; every other optional step off.
+std::vector<std::string> Configuration() {
+  return {"NONE", "NONE", "1",    "YES",  "YES",  "",  "0",    "N",
+          "N",    "N",    "NONE", "NONE", "N",    "K", "Y",    "Fresh from The BBS",
+          "N",    "N",    "N",    "N",    "NONE", "Y", "NONE", "N"};
+}
+
+// C: is the BBS (current directory C:\WORK, uploads in C:\UP), D: holds PCBoard's node files.
+class Bbs {
+ public:
+  explicit Bbs(const std::vector<std::string>& configuration = Configuration()) {
+    for (const char* d : {"c/WORK", "c/UP", "d/PCB"}) fs::create_directories(dir_.Path(d));
+    std::string dat;
+    for (int n = 1; n <= 90; ++n) {
+      dat += n == 2    ? "Sysop Name"
+             : n == 30 ? "D:\\PCB\\CALLER"
+             : n == 90 ? "0"
+                       : "LINE " + std::to_string(n);
+      dat += "\r\n";
+    }
+    dir_.Write("d/PCB/PCBOARD.DAT", dat);
+    dir_.Write("c/VORLIX.CNF", Lines(configuration));
+  }
+
+  std::vector<std::string> Env() const {
+    return {"DOS_DRIVES=C=" + dir_.Path("c") + ";D=" + dir_.Path("d"),
+            "PCBDAT=D:\\PCB",
+            "COMSPEC=" + testsupport::LibexecPath("command"),
+            "LC_ALL=C",
+            "NO_COLOR=1",
+            "TZ=UTC"};
+  }
+  ChildResult Run(const std::vector<std::string>& args) const {
+    ChildOptions options;
+    options.cwd = dir_.Path("c/WORK");
+    options.env = Env();
+    options.unset = {"PCBNODE", "CLICOLOR_FORCE", "RETRY_COUNT"};
+    options.wrapper = {"faketime", "2026-12-22 12:00:00"};
+    std::vector<std::string> all = {"C:\\VORLIX.CNF"};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunChild(testsupport::BinPath("vorlix"), all, options);
+  }
+  ChildResult Strip(const std::string& dirFile) const {
+    ChildOptions options;
+    options.cwd = dir_.Path("c/WORK");
+    options.env = Env();
+    return RunChild(testsupport::BinPath("dirstrip"), {dirFile}, options);
+  }
+
+  std::string Path(const std::string& relative) const { return dir_.Path(relative); }
+  void Write(const std::string& relative, const std::string& bytes) const {
+    dir_.Write(relative, bytes);
+  }
+  std::string Read(const std::string& relative) const { return dir_.Read(relative); }
+  bool Exists(const std::string& relative) const {
+    return testsupport::PathExists(dir_.Path(relative));
+  }
+
+  // Stores the members (no compression, dated 7 November 1994) with Debian's zip into c/UP.
+  void StoreZip(const std::string& archive,
+                const std::vector<std::pair<std::string, std::string>>& members) const {
+    ChildOptions options;
+    options.cwd = Path("members");
+    options.env = {"TZ=UTC"};
+    std::vector<std::string> args = {"-q", "-X", "-0", Path("c/UP/" + archive)};
+    for (const auto& [name, bytes] : members) {
+      dir_.Write("members/" + name, bytes);
+      ASSERT_EQ(RunChild("/usr/bin/touch", {"-t", "199411071200", name}, options).exitCode, 0);
+      args.push_back(name);
+    }
+    ChildResult r = RunChild("/usr/bin/zip", args, options);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    fs::remove_all(Path("members"));
+  }
+
+ private:
+  TempDir dir_;
+};
+
+// The caller's own entry is replaced by the entry built from the text's description.
+TEST(DirEntryEndToEndTest, PcboardRunWritesTheWholeEntry) {
+  Bbs bbs;
+  bbs.Write("c/UP/UPLOAD.TXT", CaseFile("UPLOAD.TXT"));
+  bbs.Write("c/UP/ENTRY", "UPLOAD.TXT         87  12-22-26  What the caller typed\r\n");
+  ChildResult r = bbs.Run({"C:\\UP\\UPLOAD.TXT", "C:\\UP\\ENTRY"});
+  EXPECT_EQ(r.exitCode, 100) << r.out << r.err;
+  EXPECT_EQ(bbs.Read("c/UP/ENTRY"), CaseFile("pcboard-text.ENTRY"));
+}
+
+TEST(DirEntryEndToEndTest, LocalRunAppendsToTheDirFile) {
+  struct Case {
+    const char* what;
+    std::string before;  // empty: no DIR file yet
+    std::string after;
+  } const cases[] = {
+      {"missing DIR file", "", CaseFile("local-entry.DIR")},
+      {"earlier entries stay", CaseFile("local-before.DIR"), CaseFile("local-after.DIR")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bbs bbs;
+    bbs.Write("c/UP/UPLOAD.TXT", CaseFile("UPLOAD.TXT"));
+    fs::create_directories(bbs.Path("c/DIR"));
+    if (!c.before.empty()) bbs.Write("c/DIR/UPLD", c.before);
+    ChildResult r = bbs.Run({"C:\\UP\\UPLOAD.TXT", "C:\\DIR\\UPLD", "/L"});
+    EXPECT_EQ(r.exitCode, 100) << r.out << r.err;
+    EXPECT_EQ(bbs.Read("c/DIR/UPLD"), c.after);
+  }
+}
+
+// Without a description the caller's lines stay and the statistics follow; dirstrip takes the
+// archive statistics out again, also behind a PCBoard colour code as prefix.
+TEST(DirEntryEndToEndTest, CallersEntryGainsStatisticsThatDirstripRemoves) {
+  struct Case {
+    const char* prefix;
+    const char* extended;
+  } const cases[] = {
+      {"", "caller-extended.ENTRY"},
+      {"@X0B", "caller-extended-colour.ENTRY"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extended);
+    std::vector<std::string> configuration = Configuration();
+    configuration[5] = c.prefix;
+    configuration[15] = "NONE";
+    configuration[21] = "N";
+    Bbs bbs(configuration);
+    bbs.StoreZip("GAME.ZIP",
+                 {{"README.TXT", "Read me.\r\n"}, {"GAME.EXE", std::string(2000, 'x')}});
+    bbs.Write("c/UP/ENTRY", CaseFile("caller.ENTRY"));
+    ChildResult r = bbs.Run({"C:\\UP\\GAME.ZIP", "C:\\UP\\ENTRY"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(bbs.Read("c/UP/ENTRY"), CaseFile(c.extended));
+
+    ChildResult strip = bbs.Strip("C:\\UP\\ENTRY");
+    EXPECT_EQ(strip.exitCode, 0) << strip.out << strip.err;
+    EXPECT_EQ(bbs.Read("c/UP/ENTRY"), CaseFile("caller.ENTRY"));
+    EXPECT_NE(strip.out.find("\"Files: xx, N...\"    was removed 1 times"), std::string::npos)
+        << strip.out;
+  }
+}
+
+}  // namespace
