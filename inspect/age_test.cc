@@ -8,6 +8,7 @@
 #include "console/text_helpers.h"
 #include "driver/job_context.h"
 #include "driver/version.h"
+#include "fileio/checked_line.h"
 #include "fileio/text_file.h"
 #include "inspect/listing_cut.h"
 #include "platform/clock.h"
@@ -137,9 +138,7 @@ void WriteFailNotice(JobContext& job) {
   RewriteText(notice);
   IoCheck();
   auto line = [](std::initializer_list<std::string_view> pieces) {
-    for (std::string_view piece : pieces) WriteText(notice, piece);
-    WriteLine(notice);
-    IoCheck();
+    WriteCheckedLine(notice, pieces);
   };
   // PCBoard shows it with its @X colours; lines 4 and 6 to 9 are 49 columns wide on screen.
   line({"\xFF"});
