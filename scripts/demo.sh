@@ -29,6 +29,8 @@ run() {
   echo
 }
 run 'C:\VORLIX.CNF' 'C:\UPLOAD\GAME.ZIP' 'C:\PCB\UPLOAD.ENT'
+# PCBoard then files the rewritten entry in the conference's DIR file.
+cat "$scratch/PCB/UPLOAD.ENT" >> "$scratch/FILES/DIR1"
 run 'C:\VORLIX.CNF' 'C:\UPLOAD\NEWS.TXT' 'C:\FILES\DIR1' /L /A
 
 show() {
@@ -40,6 +42,11 @@ show "caller log C:\\PCB\\CALLER1" PCB/CALLER1
 show "entry file C:\\PCB\\UPLOAD.ENT" PCB/UPLOAD.ENT
 show "DIR file C:\\FILES\\DIR1" FILES/DIR1
 show "caller's notice C:\\WORK\\pcbpass.txt" WORK/pcbpass.txt
+
+echo "\$ dirstrip C:\\FILES\\DIR1"
+(cd "$scratch/WORK" && "$top/build/bin/dirstrip" 'C:\FILES\DIR1' </dev/null) || echo "(exit code $?)"
+echo
+show "DIR file C:\\FILES\\DIR1 after dirstrip" FILES/DIR1
 
 echo "arckind on a sample upload name:"
 env -u DOS_DRIVES build/bin/arckind /srv/bbs/upload/GAME.ZIP || echo "(exit code $?)"
