@@ -1,0 +1,133 @@
+// Repacking in a whole vorlix run, as a child process in a sandbox BBS: an ARJ made by
+// Debian's arj and the LZH fixture made by jlha become ZIPs that the rest of the run works on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/child.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ChildOptions;
+using testsupport::ChildResult;
+using testsupport::RunChild;
+using testsupport::TempDir;
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// Every optional step off but repacking of both kinds (line 18 "B").
+const std::vector<std::string> kConfiguration = {
+    "NONE", "NONE", "1", "YES",  "YES", "",  "0", "N", "N",    "N", "NONE", "NONE",
+    "N",    "K",    "Y", "NONE", "N",   "B", "N", "N", "NONE", "N", "NONE", "N"};
+
+// C: is the BBS (current directory C:\WORK, uploads in C:\UP), D: holds PCBoard's node files.
+class Bbs {
+ public:
+  Bbs() {
+    for (const char* d : {"c/WORK", "c/UP", "d/PCB"}) fs::create_directories(dir_.Path(d));
+    std::string dat;
+    for (int n = 1; n <= 90; ++n) {
+      dat += n == 30 ? "D:\\PCB\\CALLER" : n == 90 ? "0" : "LINE " + std::to_string(n);
+      dat += "\r\n";
+    }
+    dir_.Write("d/PCB/PCBOARD.DAT", dat);
+    dir_.Write("c/VORLIX.CNF", Lines(kConfiguration));
+    dir_.Write("c/UP/ENTRY", "GAME.ARJ         1  12-22-26  An upload\r\n");
+  }
+
+  ChildResult Run(const std::string& upload) const {
+    ChildOptions options;
+    options.cwd = dir_.Path("c/WORK");
+    options.env = {"DOS_DRIVES=C=" + dir_.Path("c") + ";D=" + dir_.Path("d"),
+                   "PCBDAT=D:\\PCB",
+                   "COMSPEC=" + testsupport::LibexecPath("command"),
+                   "LC_ALL=C",
+                   "NO_COLOR=1",
+                   "TZ=UTC"};
+    options.unset = {"PCBNODE", "CLICOLOR_FORCE", "RETRY_COUNT"};
+    options.wrapper = {"faketime", "2026-12-22 12:00:00"};
+    return RunChild(testsupport::BinPath("vorlix"), {"C:\\VORLIX.CNF", upload, "C:\\UP\\ENTRY"},
+                    options);
+  }
+
+  std::string Path(const std::string& relative) const { return dir_.Path(relative); }
+  void Write(const std::string& relative, const std::string& bytes) const {
+    dir_.Write(relative, bytes);
+  }
+  std::string Read(const std::string& relative) const { return dir_.Read(relative); }
+
+  // An ARJ with FILE_ID.DIZ and a member inside a directory, made by Debian's arj.
+  void PackArj(const std::string& archive) const {
+    dir_.Write("members/FILE_ID.DIZ", "Repacked game\r\n");
+    dir_.Write("members/docs/manual.txt", "manual\r\n");
+    ChildOptions options;
+    options.cwd = Path("members");
+    ChildResult r = RunChild(
+        "/usr/bin/arj",
+        {"a", "-y", "-r", Path("c/UP/" + archive), "FILE_ID.DIZ", "docs/manual.txt"}, options);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    fs::remove_all(Path("members"));
+  }
+
+  bool WorkDirLeft() const {
+    for (const auto& e : fs::directory_iterator(Path("c/WORK")))
+      if (e.path().filename().string().rfind("$$VXRP", 0) == 0) return true;
+    return false;
+  }
+
+ private:
+  TempDir dir_;
+};
+
+TEST(RepackEndToEndTest, TheRestOfTheRunSeesTheZip) {
+  struct Case {
+    const char* upload;
+    const char* shown;
+    const char* dizLine;
+  } cases[] = {
+      {"GAME.ARJ", "\xFE Repacking .ARJ to .ZIP File...Done\r\n", "Repacked game"},
+      {"GAME.LZH", "\xFE Repacking .LZH to .ZIP File...Done\r\n", "Vorlix test game v1.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.upload);
+    Bbs bbs;
+    if (std::string(c.upload) == "GAME.ARJ")
+      bbs.PackArj(c.upload);
+    else
+      bbs.Write("c/UP/GAME.LZH", testsupport::ReadFile(
+                                     testsupport::SourcePath("tests/cases/standins/lzh/game.lzh")));
+    ChildResult r = bbs.Run(std::string("C:\\UP\\") + c.upload);
+    EXPECT_EQ(r.exitCode, 100) << r.out << r.err;
+    EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\xFE Processing File: GAME.ZIP\r\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.dizLine), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(bbs.Path(std::string("c/UP/") + c.upload)));
+    EXPECT_TRUE(fs::exists(bbs.Path("c/UP/GAME.ZIP")));
+    EXPECT_NE(bbs.Read("d/PCB/CALLER").find("Processing: GAME.ZIP"), std::string::npos);
+    // The entry names the ZIP now.
+    EXPECT_EQ(bbs.Read("c/UP/ENTRY").rfind("GAME.ZIP", 0), 0u) << bbs.Read("c/UP/ENTRY");
+    EXPECT_FALSE(bbs.WorkDirLeft());
+  }
+}
+
+// A file where the work directory must go: it cannot be made, and the run ends through the
+// run-time error report with the DOS error; the upload is untouched.
+TEST(RepackEndToEndTest, AWorkDirectoryThatCannotBeMadeEndsTheRun) {
+  Bbs bbs;
+  bbs.PackArj("GAME.ARJ");
+  std::string arj = bbs.Read("c/UP/GAME.ARJ");
+  bbs.Write("c/WORK/$$VXRP.", "a file in the way");
+  ChildResult r = bbs.Run("C:\\UP\\GAME.ARJ");
+  EXPECT_EQ(r.exitCode, 5) << r.out << r.err;
+  EXPECT_EQ(bbs.Read("c/UP/GAME.ARJ"), arj);
+  EXPECT_EQ(bbs.Read("c/WORK/$$VXRP."), "a file in the way");
+}
+
+}  // namespace
