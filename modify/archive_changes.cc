@@ -1,15 +1,191 @@
 #include "modify/archive_changes.h"
 
+#include "console/edit_line.h"
+#include "console/show.h"
+#include "console/text_helpers.h"
+#include "driver/caller_log.h"
 #include "driver/job_context.h"
+#include "fileio/text_file.h"
+#include "inspect/command_table.h"
+#include "inspect/listing_file.h"
+#include "inspect/run_command.h"
+#include "platform/environment.h"
 
-// The advert names are picked from the listing file and deleted with PKZIP through a list file.
-void RemoveAdverts(JobContext& /*job*/) {}
+namespace {
 
-// A leading ";" in Settings.addFiles names a list file for the archiver.
-void AddOperatorFiles(JobContext& /*job*/) {}
+// Index 0 is unused: the names count from entry 1 like the lines of the list file.
+Text<kAdvertNameLength> advertNames[kAdvertNamesMax + 1];
+bool advertSelected[kAdvertNamesMax + 1];
+int advertCount = 0;
+bool anyAdvertSelected = false;
 
-// PKZIP reads the comment from standard input, ARJ from the file named after -Z.
-void ReplaceArchiveComment(JobContext& /*job*/) {}
+TextFile advertFile;
 
-// The command processor's TYPE appends the comment file to the upload.
-void AppendTextComment(JobContext& /*job*/) {}
+void Run(const JobContext& job, const Command& command) {
+  RunCommand(job, command.tail.view(), command.restoreVectors);
+}
+
+// The same name the DeleteAdverts row hands to PKZIP: "del." + PCBNODE as it is set now.
+Text<79> AdvertListName() {
+  Text<79> name = "del.";
+  name += std::string_view(dos::GetEnv("PCBNODE"));
+  return name;
+}
+
+bool HasWildCard(std::string_view name) {
+  return name.find('?') != std::string_view::npos || name.find('*') != std::string_view::npos;
+}
+
+void ReadAdvertNames(JobContext& job) {
+  AssignText(advertFile, job.settings.advertListFile);
+  ResetText(advertFile);
+  IoCheck();
+  advertCount = 0;
+  while (advertCount < kAdvertNamesMax && !TextEof(advertFile)) {
+    IoCheck();
+    ++advertCount;
+    ReadLine(advertFile, advertNames[advertCount]);
+    IoCheck();
+  }
+  CloseText(advertFile);
+  IoCheck();
+}
+
+void MatchListing(JobContext& job) {
+  TextFile& listing = ListingFile();
+  RewindListingFile(job);
+  Str line;
+  while (!TextEof(listing)) {
+    IoCheck();
+    ReadLine(listing, line);
+    IoCheck();
+    for (int i = 1; i <= advertCount; ++i) {
+      // Names are compared as written: the listing shows members in capitals.
+      if (FindText(line, advertNames[i]) >= 0 || HasWildCard(advertNames[i])) {
+        advertSelected[i] = true;
+        anyAdvertSelected = true;
+      }
+    }
+  }
+  CloseListingFile(job);
+}
+
+void WriteAdvertList() {
+  AssignText(advertFile, AdvertListName());
+  RewriteText(advertFile);
+  IoCheck();
+  for (int i = 1; i <= advertCount; ++i) {
+    if (!advertSelected[i]) continue;
+    WriteLine(advertFile, advertNames[i]);
+    IoCheck();
+  }
+  CloseText(advertFile);
+  IoCheck();
+}
+
+// PKZIP prints one " Deleting: NAME" line per member it took out.
+void LogRemovals(JobContext& job) {
+  AssignText(advertFile, kDeletionReportName);
+  ResetText(advertFile);
+  IoCheck();
+  Str line;
+  while (!TextEof(advertFile)) {
+    IoCheck();
+    ReadLine(advertFile, line);
+    IoCheck();
+    if (FindText(line, "Deleting: ") < 0) continue;
+    ReplaceText(line, "Deleting:", "Removed:");
+    Str logLine = "  * ";
+    logLine += line;
+    CallerLog(job, logLine);
+  }
+  CloseText(advertFile);
+  IoCheck();
+}
+
+// Every ";" (at most 10) becomes the archiver's list-file mark.
+void MarkListFile(Text<255>& addFiles, std::string_view mark) {
+  if (addFiles.empty() || addFiles[0] != ';') return;
+  ReplaceText(addFiles, ";", mark);
+}
+
+// LHA has no list-file mark: the names come from the first line of the list file.
+void TakeNamesFromListFile(Text<255>& addFiles) {
+  if (addFiles.empty() || addFiles[0] != ';') return;
+  DeletePart(addFiles, 0, 1);
+  AssignText(advertFile, addFiles);
+  ResetText(advertFile);
+  IoCheck();
+  ReadLine(advertFile, addFiles);
+  IoCheck();
+  CloseText(advertFile);
+  IoCheck();
+}
+
+}  // namespace
+
+bool SelectAdverts(JobContext& job) {
+  for (bool& selected : advertSelected) selected = false;
+  anyAdvertSelected = false;
+  ReadAdvertNames(job);
+  MatchListing(job);
+  if (anyAdvertSelected) WriteAdvertList();
+  return anyAdvertSelected;
+}
+
+void RemoveAdverts(JobContext& job) {
+  const Text<255>& listFile = job.settings.advertListFile;
+  if (!FileExists(listFile)) {
+    // The pipeline's "Done" follows on the same line.
+    Str message = "(";
+    message += UpperCase(listFile);
+    message += ") not found.";
+    WritePlain(message);
+    return;
+  }
+  if (!SelectAdverts(job)) return;
+  Run(job, DeleteAdverts(job));
+  LogRemovals(job);
+  Run(job, DeleteAdvertReport());
+  Run(job, DeleteAdvertList());
+}
+
+void AddOperatorFiles(JobContext& job) {
+  Text<255>& addFiles = job.settings.addFiles;
+  switch (job.kind) {
+    case FileKind::kArj:
+      MarkListFile(addFiles, "!");
+      Run(job, AddFilesArj(job, addFiles));
+      break;
+    case FileKind::kZip:
+      MarkListFile(addFiles, "@");
+      Run(job, AddFilesZip(job, addFiles));
+      break;
+    case FileKind::kLzh:
+      TakeNamesFromListFile(addFiles);
+      Run(job, AddFilesLzh(job, addFiles));
+      break;
+    default:
+      break;  // only archives take the operator's files
+  }
+}
+
+void ReplaceArchiveComment(JobContext& job) {
+  if (!FileExists(job.settings.commentFile)) {
+    ShowText("|14COMMENT NOT FOUND|15");
+    return;
+  }
+  if (job.kind == FileKind::kArj) Run(job, CommentArj(job));
+  if (job.kind == FileKind::kZip) Run(job, CommentZip(job));
+}
+
+void AppendTextComment(JobContext& job) {
+  ShowText("|08\xFE|15 Adding Comment to TXT File..");
+  // Without the file the console line stays open; the next output continues on it.
+  if (!FileExists(job.settings.textCommentFile)) {
+    ShowText("|14COMMENT NOT FOUND|15");
+    return;
+  }
+  Run(job, CommentText(job));
+  WriteLinePlain("Done");
+}
