@@ -1,0 +1,63 @@
+#include <string_view>
+
+#include "console/show.h"
+#include "console/text_helpers.h"
+#include "describe/local_description.h"
+#include "driver/job_context.h"
+#include "fileio/text_file.h"
+
+namespace {
+
+// Every line of a DIR entry holds its description text from column 34 on.
+constexpr int kDescriptionColumn = 34;
+
+}  // namespace
+
+// The caller's lines come from the entry file of parameter 3 and go between the marker lines
+// that a later run reads back as the description.
+void AppendTypedDescription(JobContext& job) {
+  if (job.localMode || job.autoMode) return;
+  ShowText("|08\xFE |15Adding Desc typed by Caller as File_id.diz...");
+
+  DescriptionLines& d = job.description;
+  static TextFile file;
+  static Str line;
+  AssignText(file, job.thirdFile.view());
+  ResetText(file);
+  IoCheck();
+  d.count = 0;
+  while (d.count < kDizMaxLines) {
+    bool end = TextEof(file);
+    IoCheck();
+    if (end) break;
+    ReadLine(file, line);
+    IoCheck();
+    ++d.count;
+    d.lines[d.count] = CopyPart(line.view(), kDescriptionColumn - 1, kDizLineLength).view();
+  }
+  CloseText(file);
+  IoCheck();
+
+  AssignText(file, job.uploadPath.view());
+  AppendText(file);
+  IoCheck();
+  WriteLine(file, "\xFF");
+  IoCheck();
+  line = "@BEGIN_FILE_ID.DIZ";
+  if (d.count >= 1) line += d.lines[1].view();
+  // With no lines the end marker follows the start marker on the same line.
+  if (d.count == 0) line += "@END_FILE_ID.DIZ";
+  WriteLine(file, line.view());
+  IoCheck();
+  for (int i = 2; i <= d.count; ++i) {
+    WriteLine(file, d.lines[i].view());
+    IoCheck();
+  }
+  if (d.count >= 1) {
+    WriteLine(file, "@END_FILE_ID.DIZ");
+    IoCheck();
+  }
+  CloseText(file);
+  IoCheck();
+  ShowLine("|15Done");
+}
