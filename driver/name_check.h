@@ -3,6 +3,6 @@
 
 #include <string_view>
 
-// True when the path holds a blank, a control character or one of < > | ": characters that a DOS
-// file name never holds and that would change what a command line built around the path does.
+// True when the path holds a blank, a control character or one of < > | " * ?: characters that a
+// DOS file name never holds and that would change what a command line built around the path does.
 bool HoldsUnsafeNameCharacters(std::string_view path);

@@ -523,6 +523,9 @@ TEST(VorlixSafeNameTest, RefusesPathsThatWouldChangeACommandLine) {
       {"C:\\UP\\A\tB.TXT", "C:\\UP\\ENTRY", "C:\\UP\\A?B.TXT"},
       {"C:\\UP\\UPLOAD.TXT", "c:\\up\\dir >c:\\x", "C:\\UP\\DIR >C:\\X"},
       {"C:\\UP\\UPLOAD.TXT", "c:\\up\\dir|del", "C:\\UP\\DIR|DEL"},
+      {"C:\\UP\\*.TXT", "C:\\UP\\ENTRY", "C:\\UP\\*.TXT"},
+      {"C:\\UP\\UP?OAD.TXT", "C:\\UP\\ENTRY", "C:\\UP\\UP?OAD.TXT"},
+      {"C:\\UP\\UPLOAD.TXT", "C:\\UP\\EN*", "C:\\UP\\EN*"},
   };
   for (const auto& c : cases) {
     for (bool local : {false, true}) {
