@@ -12,6 +12,23 @@ constexpr std::string_view kEndMarker = "@END_FILE_ID.DIZ";
 // The marker scan reads at most 79 characters at a time.
 constexpr uint16_t kMarkerScanLimit = 80;
 
+// One line of the upload as the text layer reads it (a carriage return ends it and takes a line
+// feed after it along, at most 255 characters are kept and the rest of a longer line is
+// dropped), except that a line feed without a carriage return ends the line too: a text written
+// on Unix would otherwise be one long line, and its line feeds would land in the DIR file.
+void ReadUploadLine(TextFile& file, Text<255>& line) {
+  line = "";
+  for (;;) {
+    if (TextEoln(file)) {
+      SkipLine(file);
+      return;
+    }
+    char c = ReadChar(file);
+    if (c == '\n') return;
+    line += c;
+  }
+}
+
 void CountLines(JobContext& job) {
   TextFile file;
   AssignText(file, job.uploadPath);
@@ -22,7 +39,7 @@ void CountLines(JobContext& job) {
     IoCheck();
     if (end) break;
     Text<255> line;
-    ReadLine(file, line);
+    ReadUploadLine(file, line);
     IoCheck();
     ++job.textLineCount;
   }
@@ -35,7 +52,7 @@ void CountLines(JobContext& job) {
 void ReadBlock(TextFile& file, DescriptionLines& d) {
   for (;;) {
     Text<255> line;
-    ReadLine(file, line);
+    ReadUploadLine(file, line);
     IoCheck();
     bool endMarker = FindText(line.view(), kEndMarker) >= 0;
     if (!endMarker && d.count < kDizMaxLines) {

@@ -154,6 +154,17 @@ TEST(DizEndToEndTest, DescriptionComesOutOfEachKindOfArchive) {
   }
 }
 
+// An empty FILE_ID.DIZ is still a description found: no lines, and exit code 100.
+TEST(DizEndToEndTest, EmptyDescriptionIsFound) {
+  Bbs bbs;
+  bbs.Pack("zip", "GAME.ZIP", {{"README.TXT", "Read me.\r\n"}, {"FILE_ID.DIZ", ""}});
+  ChildResult r = bbs.Run("C:\\UP\\GAME.ZIP");
+  EXPECT_EQ(r.exitCode, 100) << r.out;
+  EXPECT_NE(r.out.find(Shown({}) + "\xFE Vorlix Job Done\r\n"), std::string::npos) << r.out;
+  EXPECT_NE(bbs.Log().find(LogLine(" - File_id.diz FOUND")), std::string::npos) << bbs.Log();
+  EXPECT_FALSE(bbs.DizLeft());
+}
+
 // An old file_id.diz in the work directory is no description of this upload.
 TEST(DizEndToEndTest, ArchiveWithoutDescriptionEndsWithZero) {
   Bbs bbs;
