@@ -9,7 +9,9 @@
 #include "inspect/command_table.h"
 #include "inspect/listing_file.h"
 #include "inspect/run_command.h"
+#include "platform/dos_file.h"
 #include "platform/environment.h"
+#include "platform/runtime.h"
 
 namespace {
 
@@ -19,7 +21,8 @@ bool advertSelected[kAdvertNamesMax + 1];
 int advertCount = 0;
 bool anyAdvertSelected = false;
 
-TextFile advertFile;
+// The advert list, the delete list, the deletion report and the LZH list file, one at a time.
+TextFile workFile;
 
 void Run(const JobContext& job, const Command& command) {
   RunCommand(job, command.tail.view(), command.restoreVectors);
@@ -37,17 +40,17 @@ bool HasWildCard(std::string_view name) {
 }
 
 void ReadAdvertNames(JobContext& job) {
-  AssignText(advertFile, job.settings.advertListFile);
-  ResetText(advertFile);
+  AssignText(workFile, job.settings.advertListFile);
+  ResetText(workFile);
   IoCheck();
   advertCount = 0;
-  while (advertCount < kAdvertNamesMax && !TextEof(advertFile)) {
+  while (advertCount < kAdvertNamesMax && !TextEof(workFile)) {
     IoCheck();
     ++advertCount;
-    ReadLine(advertFile, advertNames[advertCount]);
+    ReadLine(workFile, advertNames[advertCount]);
     IoCheck();
   }
-  CloseText(advertFile);
+  CloseText(workFile);
   IoCheck();
 }
 
@@ -71,27 +74,34 @@ void MatchListing(JobContext& job) {
 }
 
 void WriteAdvertList() {
-  AssignText(advertFile, AdvertListName());
-  RewriteText(advertFile);
+  AssignText(workFile, AdvertListName());
+  RewriteText(workFile);
   IoCheck();
   for (int i = 1; i <= advertCount; ++i) {
     if (!advertSelected[i]) continue;
-    WriteLine(advertFile, advertNames[i]);
+    WriteLine(workFile, advertNames[i]);
     IoCheck();
   }
-  CloseText(advertFile);
+  CloseText(workFile);
   IoCheck();
+}
+
+// A report left by a run that was cut off would otherwise be read as this run's removals when
+// the command processor cannot be started; with it gone, that failure ends the run instead.
+void DeleteLeftoverReport() {
+  uint16_t error = dos::Delete(kDeletionReportName);
+  if (error != 0 && error != 2) rt::RunError(error);
 }
 
 // PKZIP prints one " Deleting: NAME" line per member it took out.
 void LogRemovals(JobContext& job) {
-  AssignText(advertFile, kDeletionReportName);
-  ResetText(advertFile);
+  AssignText(workFile, kDeletionReportName);
+  ResetText(workFile);
   IoCheck();
   Str line;
-  while (!TextEof(advertFile)) {
+  while (!TextEof(workFile)) {
     IoCheck();
-    ReadLine(advertFile, line);
+    ReadLine(workFile, line);
     IoCheck();
     if (FindText(line, "Deleting: ") < 0) continue;
     ReplaceText(line, "Deleting:", "Removed:");
@@ -99,7 +109,7 @@ void LogRemovals(JobContext& job) {
     logLine += line;
     CallerLog(job, logLine);
   }
-  CloseText(advertFile);
+  CloseText(workFile);
   IoCheck();
 }
 
@@ -113,12 +123,12 @@ void MarkListFile(Text<255>& addFiles, std::string_view mark) {
 void TakeNamesFromListFile(Text<255>& addFiles) {
   if (addFiles.empty() || addFiles[0] != ';') return;
   DeletePart(addFiles, 0, 1);
-  AssignText(advertFile, addFiles);
-  ResetText(advertFile);
+  AssignText(workFile, addFiles);
+  ResetText(workFile);
   IoCheck();
-  ReadLine(advertFile, addFiles);
+  ReadLine(workFile, addFiles);
   IoCheck();
-  CloseText(advertFile);
+  CloseText(workFile);
   IoCheck();
 }
 
@@ -144,6 +154,7 @@ void RemoveAdverts(JobContext& job) {
     return;
   }
   if (!SelectAdverts(job)) return;
+  DeleteLeftoverReport();
   Run(job, DeleteAdverts(job));
   LogRemovals(job);
   Run(job, DeleteAdvertReport());

@@ -3,6 +3,7 @@
 #include "modify/archive_changes.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -177,13 +178,37 @@ TEST_F(ArchiveChangesTest, NoNameSelectedRunsNoCommand) {
   EXPECT_FALSE(Exists("del.3"));
 }
 
+// A report left by a run that was cut off is no report of this one: it must neither be logged
+// nor hide that the command processor did not start.
 TEST_F(ArchiveChangesTest, MissingDeletionReportEndsTheRun) {
   job_.comspec = "C:\\NOWHERE\\COMMAND.COM";
+  drive_.Write("del.@@@", " Deleting: BBSAD.TXT\r\n");
   drive_.Write("$VXVIEW.TMP", kListing);
   drive_.Write("pcb/ADS.LST", Lines({"BBSAD.TXT"}));
   job_.settings.advertListFile = "C:\\PCB\\ADS.LST";
   job_.uploadPath = "C:\\UP\\GAME.ZIP";
   EXPECT_EXIT(RemoveAdverts(job_), ::testing::ExitedWithCode(2), "");
+  EXPECT_EQ(Log(), "");
+}
+
+// Member names are the archive's: control bytes must not reach the shared caller log.
+TEST_F(ArchiveChangesTest, ControlBytesInRemovedNamesAreMaskedInTheLog) {
+  // Found in the current directory before the stand-in, it prints the case's output as is.
+  drive_.Write("PKZIP", "#!/bin/sh\nexec cat '" +
+                            testsupport::SourcePath(
+                                "tests/cases/modify/archive-changes/control-names/pkzip-output") +
+                            "'\n");
+  ASSERT_EQ(chmod(drive_.Path("PKZIP").c_str(), 0755), 0);
+  drive_.Write("$VXVIEW.TMP", kListing);
+  drive_.Write("pcb/ADS.LST", Lines({"BBSAD.TXT"}));
+  job_.settings.advertListFile = "C:\\PCB\\ADS.LST";
+  job_.uploadPath = "C:\\UP\\GAME.ZIP";
+  RemoveAdverts(job_);
+  // The escape and the lone line feed become "?", CP437 letters stay, a Ctrl-Z ends the report.
+  EXPECT_EQ(Log(), LogLine("  *  Removed: AD?[5m.TXT") + LogLine("  *  Removed: X?Y.TXT") +
+                       LogLine("  *  Removed: \x8EPFEL.TXT") + LogLine("  *  Removed: Z"));
+  EXPECT_FALSE(Exists("del.@@@"));
+  EXPECT_FALSE(Exists("del.3"));
 }
 
 TEST_F(ArchiveChangesTest, OperatorFilesAreAddedWithTheArchiverOfTheKind) {
