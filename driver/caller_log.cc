@@ -10,7 +10,12 @@ void CallerLog(JobContext& job, std::string_view text) {
   char line[kCallerLogLineLength - 2];
   std::memset(line, ' ', sizeof line);
   size_t n = text.size() < size_t(kCallerLogTextWidth) ? text.size() : size_t(kCallerLogTextWidth);
-  std::memcpy(line + 6, text.data(), n);
+  // Names and lines from uploads reach the log too: a control character (a Ctrl-Z above all,
+  // where DOS readers stop) would break PCBoard's fixed lines, so it is written as "?".
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    line[6 + i] = (c < 32 || c == 127) ? '?' : text[i];
+  }
 
   TextFile log;
   AssignShared(log, job.callerLogPath);

@@ -43,6 +43,13 @@ TEST_F(CallerLogTest, AppendsOneSixtyFourByteLinePerCall) {
   EXPECT_EQ(dir_.Read("CALLER1"), expected);
 }
 
+TEST_F(CallerLogTest, ControlCharactersFromUploadsAreShownAsQuestionMarks) {
+  JobContext job;
+  job.callerLogPath = "C:\\CALLER1";
+  CallerLog(job, "  * Removed: AD\x1A\x1B[2J\n\x7F.TXT \x8E");
+  EXPECT_EQ(dir_.Read("CALLER1"), LogLine("  * Removed: AD??[2J??.TXT \x8E"));
+}
+
 TEST_F(CallerLogTest, CreatesAMissingLog) {
   JobContext job;
   job.callerLogPath = "C:\\CALLER7";
