@@ -72,14 +72,11 @@ constexpr char kBoxBottom[] =
 constexpr char kBoxSide = '\xB3';
 static_assert(sizeof kBoxTop - 1 == 49 && sizeof kBoxBottom - 1 == 49, "the box is 49 wide");
 
-// The blanks before the box, written in pieces: an indented box line is never cut.
+// The blanks before a box line are written apart from it, so an indented box line is never cut
+// at 255 characters. The code stands within a 255-character line, so there are at most 252.
 void WriteIndent(TextFile& file, int count) {
-  while (count > 0) {
-    int piece = count < 255 ? count : 255;
-    WriteText(file, RepeatChar(' ', piece));
-    IoCheck();
-    count -= piece;
-  }
+  WriteText(file, RepeatChar(' ', count));
+  IoCheck();
 }
 
 // The description in a box whose left side stands at column col.
@@ -136,7 +133,7 @@ Str DisplayOutputName(std::string_view templateName) {
   // Only a "." of the file name itself starts its extension, never one of a directory.
   int start = 0;
   for (int i = 0; i < name.size(); ++i) {
-    if (name[i] == '\\' || name[i] == ':') start = i + 1;
+    if (name[i] == '\\' || name[i] == '/' || name[i] == ':') start = i + 1;
   }
   int dot = FindText(name, ".", start);
   if (dot >= 0) DeletePart(name, dot, 4);
@@ -154,6 +151,13 @@ void TranslateDisplayTemplate(JobContext& job) {
   shown += outputName;
   shown += " ...";
   ShowText(shown);
+  // A template that already ends in ".###" (or whose name is cut to the same 79 characters a
+  // file is opened by) would be emptied by creating its own companion file.
+  if (UpperCase(CopyPart(templateName, 0, kTextNameSize - 1)) ==
+      UpperCase(CopyPart(outputName, 0, kTextNameSize - 1))) {
+    WriteLinePlain(" Skipped: the template would overwrite itself");
+    return;
+  }
 
   TextFile input;
   TextFile output;

@@ -16,6 +16,6 @@ Str ExpandMacros(JobContext& job, std::string_view text);
 // The same with the date and time given instead of read from the clock.
 Str ExpandMacrosAt(const JobContext& job, std::string_view text, const dos::Date& date,
                    const dos::Time& time);
-// The companion file of a display template: the extension of its file name (the first "." of
-// the name and at most three characters after it) replaced by ".###".
+// The companion file of a display template: the extension of its file name (the first "." after
+// the last "\", "/" or ":" and at most three characters after it) replaced by ".###".
 Str DisplayOutputName(std::string_view templateName);

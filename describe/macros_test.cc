@@ -223,6 +223,7 @@ TEST(DisplayOutputNameTest, TheExtensionBecomesHashes) {
       {"C:\\PCB.DIR\\DIZBOX.TPL", "C:\\PCB.DIR\\DIZBOX.###"},
       {"C:\\PCB.DIR\\DIZBOX", "C:\\PCB.DIR\\DIZBOX.###"},
       {"C:DIZ.TPL", "C:DIZ.###"},
+      {"C:/PCB.DIR/DIZBOX.TPL", "C:/PCB.DIR/DIZBOX.###"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -331,6 +332,23 @@ TEST_F(DisplayTemplateTest, ShowsWhatItTranslates) {
   consoletest::CapturedOutput console;
   Translate("x\r\n");
   EXPECT_EQ(console.Take(), "\xFE Translating C:\\BOX.TPL to C:\\BOX.### ... Done\r\n");
+}
+
+// A template that would be its own companion file is left as it is, whole.
+TEST_F(DisplayTemplateTest, TemplateThatWouldOverwriteItselfIsLeftAlone) {
+  const std::string longName(76, 'B');  // C:\ and 76 characters: ".###" falls past 79
+  for (const std::string& name : {std::string("BOX.###"), std::string("box.###"), longName}) {
+    SCOPED_TRACE(name);
+    job_.settings.displayTemplateFile = "C:\\" + name;
+    dir_.Write(name, "|fn\r\n");
+    consoletest::CapturedOutput console;
+    TranslateDisplayTemplate(job_);
+    EXPECT_EQ(console.Take(),
+              "\xFE Translating C:\\" + name + " to " +
+                  std::string(DisplayOutputName(job_.settings.displayTemplateFile).view()) +
+                  " ... Skipped: the template would overwrite itself\r\n");
+    EXPECT_EQ(dir_.Read(name), "|fn\r\n");
+  }
 }
 
 TEST_F(DisplayTemplateTest, GifUploadsAreLeftAlone) {
