@@ -8,6 +8,7 @@
 #include "describe/diz_trim.h"
 #include "driver/job_context.h"
 #include "driver/version.h"
+#include "fileio/checked_line.h"
 #include "fileio/text_file.h"
 #include "inspect/command_table.h"
 #include "inspect/run_command.h"
@@ -26,14 +27,6 @@ struct EntryPass {
   bool importRequested = false;
   bool importFailed = false;
 };
-
-void ClearDescription(DescriptionLines& description) {
-  for (int i = 0; i <= kDizMaxLines; ++i) {
-    description.lines[i].Clear();
-    description.hidden[i] = false;
-  }
-  description.count = 0;
-}
 
 // The heading, the help box and the ruler over the 45 input columns, then up to ten lines.
 void EntryScreen(JobContext& job, EntryPass& pass) {
@@ -64,7 +57,7 @@ void EntryScreen(JobContext& job, EntryPass& pass) {
 
   // Every pass starts with an empty description.
   DescriptionLines& d = job.description;
-  ClearDescription(d);
+  d = DescriptionLines();
   pass = EntryPass{};
 
   for (int i = 1; i <= kTypedLines; ++i) {
@@ -126,10 +119,7 @@ void WriteDizFile(const DescriptionLines& d) {
   AssignText(file, "file_id.diz");
   RewriteText(file);
   IoCheck();
-  for (int i = 1; i <= d.count && i <= kDizMaxLines; ++i) {
-    WriteLine(file, d.lines[i].view());
-    IoCheck();
-  }
+  for (int i = 1; i <= d.count && i <= kDizMaxLines; ++i) WriteCheckedLine(file, {d.lines[i]});
   CloseText(file);
   IoCheck();
 }
@@ -164,7 +154,7 @@ void AddToArchive(JobContext& job) {
 void LocalDescription(JobContext& job) {
   DescriptionLines& d = job.description;
   if (job.autoMode) {
-    ClearDescription(d);
+    d = DescriptionLines();
     d.lines[1] = kDefaultDescription;
     d.count = 1;
     return;

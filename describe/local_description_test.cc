@@ -9,6 +9,7 @@
 #include "console/test_console.h"
 #include "driver/job_context.h"
 #include "platform/drives.h"
+#include "platform/fault.h"
 #include "tests/support/child.h"
 
 namespace {
@@ -45,7 +46,10 @@ class LocalDescriptionTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(dos::ConfigureDrives({{'C', dir_.path()}}, dir_.path(), &error)) << error;
   }
-  void TearDown() override { EXPECT_EQ(chdir(savedCwd_.c_str()), 0); }
+  void TearDown() override {
+    dos::ClearFaults();
+    EXPECT_EQ(chdir(savedCwd_.c_str()), 0);
+  }
 
   static JobContext LocalJob(FileKind kind) {
     JobContext job;
@@ -264,6 +268,31 @@ TEST_F(LocalDescriptionTest, MissingImportFileStartsTheEntryAgain) {
   }
 }
 
+// A failed open, read or write of the import file or of file_id.diz ends the run with the
+// DOS error as its exit code.
+TEST_F(LocalDescriptionTest, FileFailuresAreRunTimeErrors) {
+  dir_.Write("DESC.TXT", "From the file\r\n");
+  struct Case {
+    const char* name;
+    dos::FaultCall call;
+    std::string keys;
+  } const cases[] = {
+      {"opening the import file", dos::FaultCall::kOpen, "%C:\\DESC.TXT\r"},
+      {"reading the import file", dos::FaultCall::kRead, "%C:\\DESC.TXT\r"},
+      {"creating file_id.diz", dos::FaultCall::kCreate, "One\r\ry"},
+      {"writing file_id.diz", dos::FaultCall::kWrite, "One\r\ry"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobContext job = LocalJob(FileKind::kZip);
+    CapturedOutput out;
+    FeedKeys(c.keys);
+    dos::InjectFault(c.call, 5);
+    EXPECT_EXIT(LocalDescription(job), ::testing::ExitedWithCode(5), "");
+    dos::ClearFaults();
+  }
+}
+
 // The caller's entry file of parameter 3 and the text upload it is appended to.
 class TypedDescriptionTest : public LocalDescriptionTest {
  protected:
@@ -318,6 +347,27 @@ TEST_F(TypedDescriptionTest, CallerLinesGoBetweenMarkers) {
     EXPECT_EQ(dir_.Read("UPLOAD.TXT"), upload + markers);
     EXPECT_EQ(DescriptionOf(job), c.lines);
     EXPECT_FALSE(job.dizFound);
+  }
+}
+
+TEST_F(TypedDescriptionTest, FileFailuresAreRunTimeErrors) {
+  struct Case {
+    const char* name;
+    dos::FaultCall call;
+  } const cases[] = {
+      {"opening the entry file", dos::FaultCall::kOpen},
+      {"reading the entry file", dos::FaultCall::kRead},
+      {"writing the upload", dos::FaultCall::kWrite},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir_.Write("ENTRY", "UPLOAD.TXT      12345  12-22-26  Words\r\n");
+    dir_.Write("UPLOAD.TXT", "A text upload\r\n");
+    JobContext job = PcboardJob();
+    CapturedOutput out;
+    dos::InjectFault(c.call, 5);
+    EXPECT_EXIT(AppendTypedDescription(job), ::testing::ExitedWithCode(5), "");
+    dos::ClearFaults();
   }
 }
 

@@ -4,6 +4,7 @@
 #include "console/text_helpers.h"
 #include "describe/local_description.h"
 #include "driver/job_context.h"
+#include "fileio/checked_line.h"
 #include "fileio/text_file.h"
 
 namespace {
@@ -41,21 +42,14 @@ void AppendTypedDescription(JobContext& job) {
   AssignText(file, job.uploadPath.view());
   AppendText(file);
   IoCheck();
-  WriteLine(file, "\xFF");
-  IoCheck();
-  line = "@BEGIN_FILE_ID.DIZ";
-  if (d.count >= 1) line += d.lines[1].view();
-  // With no lines the end marker follows the start marker on the same line.
-  if (d.count == 0) line += "@END_FILE_ID.DIZ";
-  WriteLine(file, line.view());
-  IoCheck();
-  for (int i = 2; i <= d.count; ++i) {
-    WriteLine(file, d.lines[i].view());
-    IoCheck();
-  }
-  if (d.count >= 1) {
-    WriteLine(file, "@END_FILE_ID.DIZ");
-    IoCheck();
+  WriteCheckedLine(file, {"\xFF"});
+  if (d.count == 0) {
+    // With no lines the end marker follows the start marker on the same line.
+    WriteCheckedLine(file, {"@BEGIN_FILE_ID.DIZ", "@END_FILE_ID.DIZ"});
+  } else {
+    WriteCheckedLine(file, {"@BEGIN_FILE_ID.DIZ", d.lines[1]});
+    for (int i = 2; i <= d.count; ++i) WriteCheckedLine(file, {d.lines[i]});
+    WriteCheckedLine(file, {"@END_FILE_ID.DIZ"});
   }
   CloseText(file);
   IoCheck();
