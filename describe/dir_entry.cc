@@ -6,7 +6,9 @@
 #include "console/text_helpers.h"
 #include "describe/macros.h"
 #include "driver/job_context.h"
+#include "fileio/checked_line.h"
 #include "fileio/text_file.h"
+#include "platform/dos_file.h"
 
 namespace {
 
@@ -34,13 +36,7 @@ bool IsNone(std::string_view setting) {
 // One continuation line made of the pieces, each written as it stands.
 void WriteContinuation(TextFile& entry, std::initializer_list<std::string_view> pieces) {
   WriteText(entry, kContinuationPrefix);
-  IoCheck();
-  for (std::string_view piece : pieces) {
-    WriteText(entry, piece);
-    IoCheck();
-  }
-  WriteLine(entry);
-  IoCheck();
+  WriteCheckedLine(entry, pieces);
 }
 
 // The operator's statistics template: each line through the macros. A missing file gives no
@@ -62,6 +58,23 @@ void WriteTemplateLines(JobContext& job, TextFile& entry) {
   IoCheck();
   CloseText(lines);
   IoCheck();
+}
+
+// A DIR file whose last line has no line end (left so by an editor) would get the new entry's
+// first line joined onto it, and PCBoard would lose the entry; the line end is supplied first.
+// The file is open for appending, positioned where the entry goes.
+void EndLastLine(TextFile& dir) {
+  uint32_t at = 0;
+  uint16_t error = dos::Seek(dir.handle, 0, dos::kFromCurrent, &at);
+  char last = '\n';
+  if (error == 0 && at > 0) {
+    error = dos::Seek(dir.handle, -1, dos::kFromCurrent, nullptr);
+    uint16_t got = 0;
+    if (error == 0) error = dos::Read(dir.handle, &last, 1, &got);
+  }
+  if (error != 0) SetIoResult(error);
+  IoCheck();
+  if (last != '\n' && last != '\r') WriteCheckedLine(dir, {});
 }
 
 }  // namespace
@@ -135,8 +148,7 @@ void WriteEntryTail(JobContext& job, TextFile& entry) {
   }
 
   if (UpperCase(std::string_view(&s.closingLine, 1)) == "Y") {
-    WriteLine(entry, kClosingLine);
-    IoCheck();
+    WriteCheckedLine(entry, {kClosingLine});
   }
 }
 
@@ -150,10 +162,12 @@ void WriteDirEntry(JobContext& job) {
   // A local run adds to the DIR file; otherwise the new entry is the file's only content.
   if (job.localMode && FileExists(job.thirdFile)) {
     AppendText(entry);
+    IoCheck();
+    EndLastLine(entry);
   } else {
     RewriteText(entry);
+    IoCheck();
   }
-  IoCheck();
 
   const DescriptionLines& d = job.description;
   int count = d.count < kDizMaxLines ? d.count : kDizMaxLines;
@@ -209,12 +223,8 @@ void ExtendCallerEntry(JobContext& job) {
 
   RewriteText(entry);
   IoCheck();
-  WriteLine(entry, callerFirstLine);
-  IoCheck();
-  for (int i = 0; i < further; ++i) {
-    WriteLine(entry, callerLines[i]);
-    IoCheck();
-  }
+  WriteCheckedLine(entry, {callerFirstLine.view()});
+  for (int i = 0; i < further; ++i) WriteCheckedLine(entry, {callerLines[i].view()});
   WriteEntryTail(job, entry);
   CloseText(entry);
   IoCheck();

@@ -124,6 +124,10 @@ TEST(DirEntryEndToEndTest, LocalRunAppendsToTheDirFile) {
   } const cases[] = {
       {"missing DIR file", "", CaseFile("local-entry.DIR")},
       {"earlier entries stay", CaseFile("local-before.DIR"), CaseFile("local-after.DIR")},
+      // An editor left the last line without its line end: the entry still starts a line.
+      {"last line unended",
+       CaseFile("local-before.DIR").substr(0, CaseFile("local-before.DIR").size() - 2),
+       CaseFile("local-after.DIR")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -134,6 +138,48 @@ TEST(DirEntryEndToEndTest, LocalRunAppendsToTheDirFile) {
     ChildResult r = bbs.Run({"C:\\UP\\UPLOAD.TXT", "C:\\DIR\\UPLD", "/L"});
     EXPECT_EQ(r.exitCode, 100) << r.out << r.err;
     EXPECT_EQ(bbs.Read("c/DIR/UPLD"), c.after);
+  }
+}
+
+// Description bytes come from the upload: whatever line ends and Ctrl-Z characters they hold,
+// the DIR file stays whole lines ending in CR LF, the earlier entry untouched, and the new entry
+// one first line followed by continuation lines only.
+TEST(DirEntryEndToEndTest, UploadedDescriptionBytesCannotBreakTheDirFile) {
+  const std::string hostile =
+      "Line one\rstill one\nLine two\r\r\n\nUnix line\n\x1A"
+      "after the end\r\n";
+  for (const std::string upload : {"GAME.ZIP", "NOTES.TXT"}) {
+    SCOPED_TRACE(upload);
+    Bbs bbs;
+    if (upload == "GAME.ZIP") {
+      bbs.StoreZip(upload, {{"FILE_ID.DIZ", hostile}, {"GAME.EXE", "MZ"}});
+    } else {
+      bbs.Write("c/UP/NOTES.TXT", "Intro\r\n@BEGIN_FILE_ID.DIZ" + hostile + "@END_FILE_ID.DIZ\r\n");
+    }
+    fs::create_directories(bbs.Path("c/DIR"));
+    const std::string before = CaseFile("local-before.DIR");
+    bbs.Write("c/DIR/UPLD", before);
+    ChildResult r = bbs.Run({"C:\\UP\\" + upload, "C:\\DIR\\UPLD", "/L"});
+    EXPECT_EQ(r.exitCode, 100) << r.out << r.err;
+
+    const std::string dir = bbs.Read("c/DIR/UPLD");
+    ASSERT_TRUE(dir.starts_with(before)) << dir;
+    std::vector<std::string> lines;
+    size_t at = before.size();
+    for (size_t end; (end = dir.find("\r\n", at)) != std::string::npos; at = end + 2) {
+      lines.push_back(dir.substr(at, end - at));
+    }
+    EXPECT_EQ(at, dir.size()) << "bytes after the last line end";
+    ASSERT_GE(lines.size(), 3u) << dir;
+    EXPECT_TRUE(lines[0].starts_with(upload)) << lines[0];
+    for (size_t i = 0; i < lines.size(); ++i) {
+      SCOPED_TRACE(lines[i]);
+      EXPECT_EQ(lines[i].find_first_of(std::string("\r\n\x1A", 3)), std::string::npos);
+      if (i > 0) {
+        EXPECT_TRUE(lines[i].starts_with(std::string(31, ' ') + "|"));
+      }
+    }
+    EXPECT_EQ(lines.back(), std::string(31, ' ') + "|");
   }
 }
 

@@ -168,6 +168,7 @@ TEST_F(DirEntryTest, LocalRunAppendsToTheDirFile) {
   const std::string entry =
       Head() + "Great tool\r\n" + Continuations({"Second line", "Uploaded by: Sysop Name"});
   const std::string earlier = "OLD.ZIP          10  01-01-94  An old one\r\n";
+  const std::string unended = earlier.substr(0, earlier.size() - 2);
   struct Case {
     const char* what;
     std::string before;  // empty: no DIR file yet
@@ -176,6 +177,10 @@ TEST_F(DirEntryTest, LocalRunAppendsToTheDirFile) {
       {"missing DIR file", "", entry},
       {"earlier entries", earlier, earlier + entry},
       {"a Ctrl-Z at the end is written over", earlier + "\x1A", earlier + entry},
+      {"only a Ctrl-Z", "\x1A", entry},
+      // The new entry starts on a line of its own.
+      {"last line without its line end", unended, earlier + entry},
+      {"last line without its line end before a Ctrl-Z", unended + "\x1A", earlier + entry},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -213,8 +218,9 @@ TEST_F(DirEntryTest, StatisticsFollowTheirSettings) {
          j.settings.showUncompressedSize = "NO";
        },
        {"@X0FFiles: 1,234, New: 07.11.94, Old: 01.02.93", "@X0FCompression Ratio: 45%"}},
-      {"extra line first, uploader line, closing line",
+      {"extra line first, uploader line, closing line, none with the prefix",
        [](JobContext& j) {
+         j.settings.statsPrefix = "* ";
          j.settings.statsStyle = "x";
          j.settings.showUncompressedSize = "NO";
          j.settings.showCompressionRatio = "NO";
@@ -254,6 +260,15 @@ TEST_F(DirEntryTest, StatisticsFollowTheirSettings) {
          j.settings.uploadedByTemplate = "none";
        },
        {}},
+      {"built-in uploader line with the prefix",
+       [](JobContext& j) {
+         j.localMode = true;
+         j.settings.statsPrefix = "* ";
+         j.settings.statsStyle = "x";
+         j.settings.showUncompressedSize = "NO";
+         j.settings.showCompressionRatio = "NO";
+       },
+       {"* Uploaded by: Sysop Name"}},
       {"closing line also without uploader lines in a local run",
        [](JobContext& j) {
          j.localMode = true;

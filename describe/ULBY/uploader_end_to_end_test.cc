@@ -103,15 +103,14 @@ class Bbs {
 TEST(UploaderEndToEndTest, CallerEntryEndsWithTheFilledLine) {
   struct Case {
     const char* what;
-    bool pcbSys;
     std::string table;
     std::string tmpl;
     std::string tail;
   };
   const Case cases[] = {
-      {"name table, split", true, "C:\\NAMES.DB", "Uploaded by %1%lat %t on node %n",
+      {"name table, split", "C:\\NAMES.DB", "Uploaded by %1%lat %t on node %n",
        "mapped-split.tail"},
-      {"name case", true, "NONE", "Uploaded by %1 at %t on node %n", "name-case.tail"},
+      {"name case", "NONE", "Uploaded by %1 at %t on node %n", "name-case.tail"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
