@@ -203,3 +203,10 @@ void InsertPart(char* chars, int* length, int max, int at, std::string_view piec
   std::memmove(chars + at, piece.data(), size_t(inserted));
   *length = at + inserted + kept;
 }
+
+Text<2> TwoDigits(int value) {
+  Text<2> digits;
+  digits += char('0' + value / 10 % 10);
+  digits += char('0' + value % 10);
+  return digits;
+}

@@ -29,6 +29,9 @@ int16_t DigitsToInt(std::string_view text);
 Text<8> IntToText(int16_t value);
 Text<8> WordToText(uint16_t value);
 Str LongToText(int32_t value);
+// The last two decimal digits of a value of 0 or more, with a leading zero below 10 (dates and
+// times: "07").
+Text<2> TwoDigits(int value);
 
 // The ordinary text-to-integer conversion (also what decides a colour code): leading blanks
 // skipped, an optional "+" or "-", then decimal digits or "$" and hexadecimal digits in either

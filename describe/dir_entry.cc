@@ -22,13 +22,6 @@ constexpr int kCallerLineLength = 80;
 Str callerFirstLine;
 Text<kCallerLineLength> callerLines[kCallerEntryLines - 1];
 
-Text<2> TwoDigits(int value) {
-  Text<2> digits;
-  digits += char('0' + value / 10 % 10);
-  digits += char('0' + value % 10);
-  return digits;
-}
-
 bool IsNone(std::string_view setting) {
   return UpperCase(setting) == "NONE";
 }

@@ -27,27 +27,21 @@ Text<5> ArchiveType(FileKind kind) {
   return "";
 }
 
-// Two digits, a leading zero below 10.
-void AppendTwoDigits(Text<8>& text, int value) {
-  text += char('0' + value / 10 % 10);
-  text += char('0' + value % 10);
-}
-
 Text<8> DateText(const dos::Date& date) {
   Text<8> text;
-  AppendTwoDigits(text, date.month);
+  text += TwoDigits(date.month);
   text += '/';
-  AppendTwoDigits(text, date.day);
+  text += TwoDigits(date.day);
   text += '/';
-  AppendTwoDigits(text, date.year % 100);
+  text += TwoDigits(date.year % 100);
   return text;
 }
 
 Text<8> TimeText(const dos::Time& time) {
   Text<8> text;
-  AppendTwoDigits(text, time.hour);
+  text += TwoDigits(time.hour);
   text += ':';
-  AppendTwoDigits(text, time.minute);
+  text += TwoDigits(time.minute);
   return text;
 }
 

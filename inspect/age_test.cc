@@ -19,13 +19,6 @@ namespace {
 // February always has 28 days: the limit is a day count, not a calendar.
 constexpr int kMonthLength[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-Text<2> TwoDigitText(int32_t value) {
-  Str text = LongToText(value);
-  text.Truncate(2);
-  if (text.size() == 1) InsertPart(text, 0, "0");
-  return Text<2>(text);
-}
-
 bool HasDigit(std::string_view text) {
   for (char c : text) {
     if (c >= '0' && c <= '9') return true;
@@ -78,8 +71,8 @@ Str DateDaysAgo(std::string_view dayCount, bool dayFirst) {
     }
     d += kMonthLength[m];
   }
-  Text<2> month = TwoDigitText(m);
-  Text<2> day = TwoDigitText(d);
+  Text<2> month = TwoDigits(m);
+  Text<2> day = TwoDigits(d);
   Str result = dayFirst ? Str(day) : Str(month);
   result += "-";
   result += dayFirst ? month.view() : day.view();

@@ -25,13 +25,6 @@ constexpr uint8_t kOpenReadWrite = 2;
 // Trailing blanks of the name are taken off in this many passes, one blank a pass.
 constexpr int kTrimPasses = 30;
 
-Text<2> TwoDigits(int value) {
-  Text<2> digits;
-  digits += char('0' + value / 10 % 10);
-  digits += char('0' + value % 10);
-  return digits;
-}
-
 // The caller's name as it stands in the first record, trailing blanks included.
 Str ReadPcbSysName(std::string_view path) {
   dos::Handle handle = 0;
