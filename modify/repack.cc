@@ -168,7 +168,23 @@ void RepackToZip(JobContext& job) {
   dirs.uploadDir = UpperCase(DirectoryPart(job.uploadPath));
   dirs.originDir = OriginDir(dirs.startDir, dirs.uploadDir);
 
-  SetIoResult(MakeWorkDir(dirs.workDir));
+  // A run that was interrupted leaves its work directory, perhaps with a caller's upload in it:
+  // it is kept under a dated name, never emptied, and the run makes its own.
+  if (WorkDirLeftOver(dirs.workDir)) {
+    Str keptAs;
+    Str line = "|08\xFE|15 ";
+    if (!SetAsideWorkDir(dirs.workDir, &keptAs)) {
+      line.Append(dirs.workDir);
+      line.Append(" is left from an earlier run: not repacked");
+      ShowLine(line);
+      return;
+    }
+    line.Append(dirs.workDir);
+    line.Append(" was left from an earlier run: kept as ");
+    line.Append(keptAs);
+    ShowLine(line);
+  }
+  SetIoResult(dos::MakeDirectory(dirs.workDir));
   IoCheck();
   if (job.kind == FileKind::kArj && !IsMultiVolume(job.uploadPath) &&
       Wanted(job.settings.repackArj))

@@ -117,6 +117,45 @@ TEST(RepackEndToEndTest, TheRestOfTheRunSeesTheZip) {
   }
 }
 
+// An interrupted run's work directory is kept under the date and time of the run that finds
+// it; when even that name is taken, the upload is left unrepacked and the run goes on.
+TEST(RepackEndToEndTest, ALeftoverWorkDirectoryIsKeptAndTheRunGoesOn) {
+  {
+    Bbs bbs;
+    bbs.PackArj("GAME.ARJ");
+    bbs.Write("c/WORK/$$VXRP./GAME.LZH", "a caller's upload");
+    bbs.Write("c/WORK/$$VXRP./DOCS/README.TXT", "unpacked");
+    ChildResult r = bbs.Run("C:\\UP\\GAME.ARJ");
+    EXPECT_EQ(r.exitCode, 100) << r.out << r.err;
+    EXPECT_NE(r.out.find("\xFE C:\\WORK\\$$VXRP. was left from an earlier run: kept as "
+                         "C:\\WORK\\$$VXRP.-261222-120000\r\n\xFE Repacking .ARJ to .ZIP "
+                         "File...Done\r\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(bbs.Read("c/WORK/$$VXRP.-261222-120000/GAME.LZH"), "a caller's upload");
+    EXPECT_EQ(bbs.Read("c/WORK/$$VXRP.-261222-120000/DOCS/README.TXT"), "unpacked");
+    EXPECT_FALSE(fs::exists(bbs.Path("c/WORK/$$VXRP.")));
+    EXPECT_TRUE(fs::exists(bbs.Path("c/UP/GAME.ZIP")));
+  }
+  {
+    Bbs bbs;
+    bbs.PackArj("GAME.ARJ");
+    std::string arj = bbs.Read("c/UP/GAME.ARJ");
+    bbs.Write("c/WORK/$$VXRP./GAME.LZH", "a caller's upload");
+    bbs.Write("c/WORK/$$VXRP.-261222-120000", "in the way");
+    ChildResult r = bbs.Run("C:\\UP\\GAME.ARJ");
+    EXPECT_EQ(r.exitCode, 100) << r.out << r.err;
+    EXPECT_NE(r.out.find("\xFE C:\\WORK\\$$VXRP. is left from an earlier run: not repacked\r\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Repacking"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\xFE Processing File: GAME.ARJ\r\n"), std::string::npos) << r.out;
+    EXPECT_EQ(bbs.Read("c/UP/GAME.ARJ"), arj);
+    EXPECT_EQ(bbs.Read("c/WORK/$$VXRP./GAME.LZH"), "a caller's upload");
+    EXPECT_FALSE(fs::exists(bbs.Path("c/UP/GAME.ZIP")));
+  }
+}
+
 // A file where the work directory must go: it cannot be made, and the run ends through the
 // run-time error report with the DOS error; the upload is untouched.
 TEST(RepackEndToEndTest, AWorkDirectoryThatCannotBeMadeEndsTheRun) {

@@ -178,18 +178,43 @@ TEST_F(RepackTest, AFailedRepackLeavesTheUploadInPlace) {
 }
 
 // An interrupted run leaves its work directory, files, subdirectories and all; the next run on
-// the node clears it. Without PCBNODE the name ends at the dot.
-TEST_F(RepackTest, ALeftoverWorkDirectoryIsClearedFirst) {
+// the node keeps it under a dated name, with everything in it, and repacks in a fresh one.
+// Without PCBNODE the name ends at the dot.
+TEST_F(RepackTest, ALeftoverWorkDirectoryIsKeptAside) {
   unsetenv("PCBNODE");
   drive_.Write("PCB/$$VXRP./OLD.ARJ", "from an interrupted run");
   drive_.Write("PCB/$$VXRP./DOCS/SUB/DEEP.TXT", "deep");
   drive_.Write("PCB/$$VXRP./.hidden", "hidden");
   drive_.Write("PCB/$$VXRP.2/OTHER.TXT", "another node's");
   MakeArj("UP/GAME.ARJ");
-  EXPECT_EQ(Repack("C:\\UP\\GAME.ARJ", FileKind::kArj), std::string(kArjShown) + "Done\r\n");
+  std::string shown = Repack("C:\\UP\\GAME.ARJ", FileKind::kArj);
   EXPECT_EQ(ZipNames("UP/GAME.ZIP"), "README.TXT\nDOCS/MANUAL.TXT\n");
   EXPECT_FALSE(Exists("PCB/$$VXRP."));
   EXPECT_TRUE(Exists("PCB/$$VXRP.2/OTHER.TXT"));
+  std::string kept;
+  for (const auto& e : fs::directory_iterator(drive_.Path("PCB")))
+    if (e.path().filename().string().rfind("$$VXRP.-", 0) == 0) kept = e.path().filename();
+  ASSERT_EQ(kept.size(), std::string("$$VXRP.-261222-120000").size()) << kept;
+  EXPECT_EQ(shown, "\xFE C:\\PCB\\$$VXRP. was left from an earlier run: kept as C:\\PCB\\" + kept +
+                       "\r\n" + kArjShown + "Done\r\n");
+  EXPECT_EQ(drive_.Read("PCB/" + kept + "/OLD.ARJ"), "from an interrupted run");
+  EXPECT_EQ(drive_.Read("PCB/" + kept + "/DOCS/SUB/DEEP.TXT"), "deep");
+  EXPECT_EQ(drive_.Read("PCB/" + kept + "/.hidden"), "hidden");
+}
+
+// A node number with a wild card could name other directories: a leftover that matches is
+// neither renamed nor emptied, and the upload stays as it is.
+TEST_F(RepackTest, ALeftoverThatCannotBeKeptAsideStopsOnlyTheRepack) {
+  setenv("PCBNODE", "1*", 1);
+  drive_.Write("PCB/$$VXRP.1X/OLD.ARJ", "from an interrupted run");
+  MakeArj("UP/GAME.ARJ");
+  std::string arj = drive_.Read("UP/GAME.ARJ");
+  EXPECT_EQ(Repack("C:\\UP\\GAME.ARJ", FileKind::kArj),
+            "\xFE C:\\PCB\\$$VXRP.1* is left from an earlier run: not repacked\r\n");
+  EXPECT_EQ(drive_.Read("UP/GAME.ARJ"), arj);
+  EXPECT_EQ(job_.uploadPath.view(), "C:\\UP\\GAME.ARJ");
+  EXPECT_EQ(job_.kind, FileKind::kArj);
+  EXPECT_EQ(drive_.Read("PCB/$$VXRP.1X/OLD.ARJ"), "from an interrupted run");
 }
 
 // An upload named without a directory lies in the start directory, and its ZIP goes back

@@ -1,7 +1,8 @@
 #include "modify/repack_work_dir.h"
 
 #include "console/text.h"
-#include "platform/dos_error.h"
+#include "console/text_helpers.h"
+#include "platform/clock.h"
 #include "platform/dos_file.h"
 
 namespace {
@@ -37,7 +38,7 @@ uint16_t ClearBelow(const Str& dir) {
 }
 
 // A node number that holds a separator or a wild card would make the work directory's name
-// point elsewhere; such a directory is only made and removed, never emptied.
+// point elsewhere; such a directory is only made and removed, never emptied or renamed.
 bool SafeToClear(std::string_view path) {
   size_t cut = path.find_last_of('\\');
   std::string_view last = cut == std::string_view::npos ? path : path.substr(cut + 1);
@@ -47,20 +48,32 @@ bool SafeToClear(std::string_view path) {
   return true;
 }
 
-bool IsDirectory(std::string_view path) {
+}  // namespace
+
+bool WorkDirLeftOver(std::string_view path) {
   dos::FindData found;
   if (dos::FindFirst(path, kEverything, &found) != 0) return false;
   return (found.attribute & dos::kDirectory) != 0;
 }
 
-}  // namespace
-
-uint16_t MakeWorkDir(std::string_view path) {
-  if (SafeToClear(path) && IsDirectory(path)) {
-    uint16_t error = RemoveWorkDir(path);
-    if (error != 0) return error;
-  }
-  return dos::MakeDirectory(path);
+bool SetAsideWorkDir(std::string_view path, Str* keptAs) {
+  if (!SafeToClear(path)) return false;
+  dos::Date d = dos::Today();
+  dos::Time t = dos::Now();
+  Str name = path;
+  name.Append('-');
+  name += TwoDigits(d.year);
+  name += TwoDigits(d.month);
+  name += TwoDigits(d.day);
+  name.Append('-');
+  name += TwoDigits(t.hour);
+  name += TwoDigits(t.minute);
+  name += TwoDigits(t.second);
+  // A name cut to fit would not be the one meant, or no new name at all.
+  if (name.size() != int(path.size()) + 14) return false;
+  if (dos::Rename(path, name) != 0) return false;
+  *keptAs = name;
+  return true;
 }
 
 uint16_t RemoveWorkDir(std::string_view path) {
