@@ -6,104 +6,51 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child.h"
+#include "tests/support/sandbox_bbs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::ChildOptions;
 using testsupport::ChildResult;
-using testsupport::RunChild;
-using testsupport::TempDir;
 
 std::string CaseFile(const std::string& name) {
-  return testsupport::ReadFile(testsupport::SourcePath("tests/cases/describe/dir-entry/" + name));
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
+  return testsupport::CaseFile("describe/dir-entry/" + name);
 }
 
 // Statistics style 1 with both size lines, an extra line without macros, the built-in
 // "Uploaded by" line, the closing line; every other optional step off.
 std::vector<std::string> Configuration() {
-  return {"NONE", "NONE", "1",    "YES",  "YES",  "",  "0",    "N",
-          "N",    "N",    "NONE", "NONE", "N",    "K", "Y",    "Fresh from The BBS",
-          "N",    "N",    "N",    "N",    "NONE", "Y", "NONE", "N"};
+  std::vector<std::string> configuration = testsupport::QuietConfiguration();
+  configuration[15] = "Fresh from The BBS";
+  configuration[21] = "Y";
+  return configuration;
 }
 
-// C: is the BBS (current directory C:\WORK, uploads in C:\UP), D: holds PCBoard's node files.
-class Bbs {
+// The standard sandbox BBS with the operator "Sysop Name" in PCBOARD.DAT.
+class Bbs : public testsupport::SandboxBbs {
  public:
   explicit Bbs(const std::vector<std::string>& configuration = Configuration()) {
-    for (const char* d : {"c/WORK", "c/UP", "d/PCB"}) fs::create_directories(dir_.Path(d));
-    std::string dat;
-    for (int n = 1; n <= 90; ++n) {
-      dat += n == 2    ? "Sysop Name"
-             : n == 30 ? "D:\\PCB\\CALLER"
-             : n == 90 ? "0"
-                       : "LINE " + std::to_string(n);
-      dat += "\r\n";
-    }
-    dir_.Write("d/PCB/PCBOARD.DAT", dat);
-    dir_.Write("c/VORLIX.CNF", Lines(configuration));
+    Write("d/PCB/PCBOARD.DAT",
+          testsupport::PcbDat(90, {{2, "Sysop Name"}, {30, "D:\\PCB\\CALLER"}, {90, "0"}}));
+    Configure(configuration);
   }
 
-  std::vector<std::string> Env() const {
-    return {"DOS_DRIVES=C=" + dir_.Path("c") + ";D=" + dir_.Path("d"),
-            "PCBDAT=D:\\PCB",
-            "COMSPEC=" + testsupport::LibexecPath("command"),
-            "LC_ALL=C",
-            "NO_COLOR=1",
-            "TZ=UTC"};
-  }
   ChildResult Run(const std::vector<std::string>& args) const {
-    ChildOptions options;
-    options.cwd = dir_.Path("c/WORK");
-    options.env = Env();
-    options.unset = {"PCBNODE", "CLICOLOR_FORCE", "RETRY_COUNT"};
-    options.wrapper = {"faketime", "2026-12-22 12:00:00"};
     std::vector<std::string> all = {"C:\\VORLIX.CNF"};
     all.insert(all.end(), args.begin(), args.end());
-    return RunChild(testsupport::BinPath("vorlix"), all, options);
+    return SandboxBbs::Run(all, {.faketime = testsupport::kSandboxTime});
   }
   ChildResult Strip(const std::string& dirFile) const {
-    ChildOptions options;
-    options.cwd = dir_.Path("c/WORK");
-    options.env = Env();
-    return RunChild(testsupport::BinPath("dirstrip"), {dirFile}, options);
-  }
-
-  std::string Path(const std::string& relative) const { return dir_.Path(relative); }
-  void Write(const std::string& relative, const std::string& bytes) const {
-    dir_.Write(relative, bytes);
-  }
-  std::string Read(const std::string& relative) const { return dir_.Read(relative); }
-  bool Exists(const std::string& relative) const {
-    return testsupport::PathExists(dir_.Path(relative));
+    return SandboxBbs::Run({dirFile}, {.program = testsupport::BinPath("dirstrip")});
   }
 
   // Stores the members (no compression, dated 7 November 1994) with Debian's zip into c/UP.
   void StoreZip(const std::string& archive,
                 const std::vector<std::pair<std::string, std::string>>& members) const {
-    ChildOptions options;
-    options.cwd = Path("members");
-    options.env = {"TZ=UTC"};
-    std::vector<std::string> args = {"-q", "-X", "-0", Path("c/UP/" + archive)};
-    for (const auto& [name, bytes] : members) {
-      dir_.Write("members/" + name, bytes);
-      ASSERT_EQ(RunChild("/usr/bin/touch", {"-t", "199411071200", name}, options).exitCode, 0);
-      args.push_back(name);
-    }
-    ChildResult r = RunChild("/usr/bin/zip", args, options);
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    fs::remove_all(Path("members"));
+    std::vector<testsupport::Member> dated;
+    for (const auto& [name, bytes] : members) dated.push_back({name, bytes, "1994-11-07 12:00"});
+    Pack("zip", "c/UP/" + archive, dated, {"-0"});
   }
-
- private:
-  TempDir dir_;
 };
 
 // The caller's own entry is replaced by the entry built from the text's description.

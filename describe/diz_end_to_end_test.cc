@@ -6,83 +6,28 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child.h"
+#include "tests/support/sandbox_bbs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::ChildOptions;
+using testsupport::CaseFile;
 using testsupport::ChildResult;
-using testsupport::RunChild;
-using testsupport::TempDir;
+using testsupport::LogLine;
 
-std::string CaseFile(const std::string& relative) {
-  return testsupport::ReadFile(testsupport::SourcePath("tests/cases/" + relative));
-}
-
-std::string LogLine(const std::string& text) {
-  std::string line = "      " + text.substr(0, 55);
-  line.resize(61, ' ');
-  return line + " \r\n";
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-// Every optional step off; no node number, so the caller log is D:\PCB\CALLER.
-const std::vector<std::string> kConfiguration = {
-    "NONE", "NONE", "1", "YES",  "YES", "",  "0", "N", "N",    "N", "NONE", "NONE",
-    "N",    "K",    "Y", "NONE", "N",   "N", "N", "N", "NONE", "N", "NONE", "N"};
-
-// C: is the BBS (current directory C:\WORK, uploads in C:\UP), D: holds PCBoard's node files.
-class Bbs {
+// The standard sandbox BBS with the caller's entry for an upload.
+class Bbs : public testsupport::SandboxBbs {
  public:
-  Bbs() {
-    for (const char* d : {"c/WORK", "c/UP", "d/PCB"}) fs::create_directories(dir_.Path(d));
-    std::string dat;
-    for (int n = 1; n <= 90; ++n) {
-      dat += n == 30 ? "D:\\PCB\\CALLER" : n == 90 ? "0" : "LINE " + std::to_string(n);
-      dat += "\r\n";
-    }
-    dir_.Write("d/PCB/PCBOARD.DAT", dat);
-    dir_.Write("c/VORLIX.CNF", Lines(kConfiguration));
-    dir_.Write("c/UP/ENTRY", "UPLOAD           1  12-22-26  An upload\r\n");
-  }
+  Bbs() { Write("c/UP/ENTRY", "UPLOAD           1  12-22-26  An upload\r\n"); }
 
   ChildResult Run(const std::string& upload, const std::vector<std::string>& env = {}) const {
-    ChildOptions options;
-    options.cwd = dir_.Path("c/WORK");
-    options.env = {"DOS_DRIVES=C=" + dir_.Path("c") + ";D=" + dir_.Path("d"),
-                   "PCBDAT=D:\\PCB",
-                   "COMSPEC=" + testsupport::LibexecPath("command"),
-                   "LC_ALL=C",
-                   "NO_COLOR=1",
-                   "TZ=UTC"};
-    // A variable the test gives replaces the sandbox's own.
-    for (const std::string& e : env) {
-      const std::string prefix = e.substr(0, e.find('=') + 1);
-      std::erase_if(options.env, [&prefix](const std::string& o) { return o.starts_with(prefix); });
-      options.env.push_back(e);
-    }
-    options.unset = {"PCBNODE", "CLICOLOR_FORCE", "RETRY_COUNT"};
-    options.wrapper = {"faketime", "2026-12-22 12:00:00"};
-    return RunChild(testsupport::BinPath("vorlix"), {"C:\\VORLIX.CNF", upload, "C:\\UP\\ENTRY"},
-                    options);
+    return SandboxBbs::Run(Upload(upload), {.env = env, .faketime = testsupport::kSandboxTime});
   }
 
-  std::string Path(const std::string& relative) const { return dir_.Path(relative); }
-  void Write(const std::string& relative, const std::string& bytes) const {
-    dir_.Write(relative, bytes);
-  }
-  std::string Log() const {
-    return testsupport::PathExists(dir_.Path("d/PCB/CALLER")) ? dir_.Read("d/PCB/CALLER") : "";
-  }
+  std::string Log() const { return Exists("d/PCB/CALLER") ? Read("d/PCB/CALLER") : ""; }
   // True when the work directory holds a file_id.diz in any letter case.
   bool DizLeft() const {
-    for (const auto& e : fs::directory_iterator(dir_.Path("c/WORK"))) {
+    for (const auto& e : fs::directory_iterator(Path("c/WORK"))) {
       std::string name = e.path().filename().string();
       for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
       if (name == "file_id.diz") return true;
@@ -90,25 +35,11 @@ class Bbs {
     return false;
   }
 
-  // Packs the members (name and bytes) with Debian's zip or arj into c/UP/name.
+  // Packs the members with Debian's zip or arj into c/UP/archive.
   void Pack(const std::string& packer, const std::string& archive,
-            const std::vector<std::pair<std::string, std::string>>& members) const {
-    std::vector<std::string> args =
-        packer == "arj" ? std::vector<std::string>{"a", "-y", Path("c/UP/" + archive)}
-                        : std::vector<std::string>{"-q", "-X", Path("c/UP/" + archive)};
-    for (const auto& [name, bytes] : members) {
-      dir_.Write("members/" + name, bytes);
-      args.push_back(name);
-    }
-    ChildOptions options;
-    options.cwd = Path("members");
-    ChildResult r = RunChild("/usr/bin/" + packer, args, options);
-    ASSERT_EQ(r.exitCode, 0) << packer << r.out << r.err;
-    fs::remove_all(Path("members"));
+            const std::vector<testsupport::Member>& members) const {
+    SandboxBbs::Pack(packer, "c/UP/" + archive, members);
   }
-
- private:
-  TempDir dir_;
 };
 
 std::string Shown(const std::vector<std::string>& lines) {

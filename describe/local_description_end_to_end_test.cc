@@ -7,69 +7,45 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child.h"
+#include "tests/support/sandbox_bbs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::ChildOptions;
 using testsupport::ChildResult;
+using testsupport::Lines;
 using testsupport::RunChild;
-using testsupport::TempDir;
 
 std::string CaseFile(const std::string& name) {
-  return testsupport::ReadFile(
-      testsupport::SourcePath("tests/cases/describe/local-description/" + name));
+  return testsupport::CaseFile("describe/local-description/" + name);
 }
 
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-// Every optional step off; no node number, so the caller log is D:\PCB\CALLER. Line 20 (the
-// typed description) is set by the test.
-std::vector<std::string> Configuration(bool typedDescription) {
-  return {"NONE", "NONE", "1",    "YES", "YES", "",     "0", "N", "N", "N",
-          "NONE", "NONE", "N",    "K",   "Y",   "NONE", "N", "N", "N", typedDescription ? "Y" : "N",
-          "NONE", "N",    "NONE", "N"};
-}
-
-// C: is the BBS (current directory C:\WORK, uploads in C:\UP, DIR files in C:\DIRS), D: holds
-// PCBoard's node files.
-class Bbs {
+// The standard sandbox BBS with DIR files in C:\DIRS. Line 20 of the configuration (the typed
+// description) is set by the test.
+class Bbs : public testsupport::SandboxBbs {
  public:
   explicit Bbs(bool typedDescription = false) {
-    for (const char* d : {"c/WORK", "c/UP", "c/DIRS", "d/PCB"})
-      fs::create_directories(dir_.Path(d));
-    std::string dat;
-    for (int n = 1; n <= 90; ++n) {
-      dat += n == 30 ? "D:\\PCB\\CALLER" : n == 90 ? "0" : "LINE " + std::to_string(n);
-      dat += "\r\n";
-    }
-    dir_.Write("d/PCB/PCBOARD.DAT", dat);
-    dir_.Write("c/VORLIX.CNF", Lines(Configuration(typedDescription)));
+    std::vector<std::string> configuration = testsupport::QuietConfiguration();
+    configuration[19] = typedDescription ? "Y" : "N";
+    Configure(configuration);
+    fs::create_directories(Path("c/DIRS"));
   }
 
   // A local run (/L) on the upload with the keys on standard input.
   ChildResult Local(const std::string& upload, const std::string& keys) const {
-    return Run({"C:\\VORLIX.CNF", upload, "C:\\DIRS\\GAMES.DIR", "/L"}, keys);
+    return Run({"C:\\VORLIX.CNF", upload, "C:\\DIRS\\GAMES.DIR", "/L"},
+               {.faketime = testsupport::kSandboxTime, .input = keys});
   }
   ChildResult Pcboard(const std::string& upload) const {
-    return Run({"C:\\VORLIX.CNF", upload, "C:\\UP\\ENTRY"}, "");
+    return Run(Upload(upload), {.faketime = testsupport::kSandboxTime});
   }
 
-  std::string Path(const std::string& relative) const { return dir_.Path(relative); }
-  void Write(const std::string& relative, const std::string& bytes) const {
-    dir_.Write(relative, bytes);
-  }
   std::string Read(const std::string& relative) const {
-    return testsupport::PathExists(dir_.Path(relative)) ? dir_.Read(relative) : "";
+    return Exists(relative) ? SandboxBbs::Read(relative) : "";
   }
   // True when the work directory holds a file_id.diz in any letter case.
   bool DizLeft() const {
-    for (const auto& e : fs::directory_iterator(dir_.Path("c/WORK"))) {
+    for (const auto& e : fs::directory_iterator(Path("c/WORK"))) {
       std::string name = e.path().filename().string();
       for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
       if (name == "file_id.diz") return true;
@@ -79,16 +55,8 @@ class Bbs {
 
   // Packs one member with Debian's zip or arj into c/UP/archive.
   void Pack(const std::string& packer, const std::string& archive) const {
-    dir_.Write("members/README.TXT", "A small game without a description.\r\n");
-    std::vector<std::string> args =
-        packer == "arj" ? std::vector<std::string>{"a", "-y", Path("c/UP/" + archive)}
-                        : std::vector<std::string>{"-q", "-X", Path("c/UP/" + archive)};
-    args.push_back("README.TXT");
-    ChildOptions options;
-    options.cwd = Path("members");
-    ChildResult r = RunChild("/usr/bin/" + packer, args, options);
-    ASSERT_EQ(r.exitCode, 0) << packer << r.out << r.err;
-    fs::remove_all(Path("members"));
+    SandboxBbs::Pack(packer, "c/UP/" + archive,
+                     {{"README.TXT", "A small game without a description.\r\n"}});
   }
 
   // The member file_id.diz (any letter case) as Debian's unzip or arj extract it; "-" when the
@@ -109,24 +77,6 @@ class Bbs {
     fs::remove_all(Path("out"));
     return diz;
   }
-
- private:
-  ChildResult Run(const std::vector<std::string>& args, const std::string& keys) const {
-    ChildOptions options;
-    options.cwd = dir_.Path("c/WORK");
-    options.env = {"DOS_DRIVES=C=" + dir_.Path("c") + ";D=" + dir_.Path("d"),
-                   "PCBDAT=D:\\PCB",
-                   "COMSPEC=" + testsupport::LibexecPath("command"),
-                   "LC_ALL=C",
-                   "NO_COLOR=1",
-                   "TZ=UTC"};
-    options.unset = {"PCBNODE", "CLICOLOR_FORCE", "RETRY_COUNT"};
-    options.wrapper = {"faketime", "2026-12-22 12:00:00"};
-    options.input = keys;
-    return RunChild(testsupport::BinPath("vorlix"), args, options);
-  }
-
-  TempDir dir_;
 };
 
 const std::string kQuestion = "Add Description as File_id.diz to Archive ? (y/N)";

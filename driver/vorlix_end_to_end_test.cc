@@ -9,115 +9,55 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child.h"
+#include "tests/support/sandbox_bbs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::ChildOptions;
 using testsupport::ChildResult;
-using testsupport::RunChild;
-using testsupport::TempDir;
+using testsupport::Lines;
+using testsupport::LogLine;
+using testsupport::PcbDat;
+using testsupport::QuietConfiguration;
 
 const std::string kBanner = "\r\nVorlix v1.46 of (07.11.94) \xFE (C) The Vorlix Developers\r\n\r\n";
 const std::string kWrongType = "Wrong File type. Errorlevel=255\r\n";
 
 std::string CaseFile(const std::string& relative) {
-  return testsupport::ReadFile(testsupport::SourcePath("tests/cases/driver/" + relative));
-}
-
-std::string LogLine(const std::string& text) {
-  std::string line = "      " + text.substr(0, 55);
-  line.resize(61, ' ');
-  return line + " \r\n";
-}
-
-// PCBOARD.DAT of `count` lines; line n holds "LINE n" unless given.
-std::string PcbDat(int count, std::map<int, std::string> lines) {
-  std::string text;
-  for (int n = 1; n <= count; ++n) {
-    text += lines.count(n) ? lines[n] : "LINE " + std::to_string(n);
-    text += "\r\n";
-  }
-  return text;
-}
-
-// A configuration that switches every optional step off; statistics style 1.
-std::vector<std::string> QuietConfiguration() {
-  return {"NONE", "NONE", "1", "YES",  "YES", "",  "0", "N", "N",    "N", "NONE", "NONE",
-          "N",    "K",    "Y", "NONE", "N",   "N", "N", "N", "NONE", "N", "NONE", "N"};
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
+  return testsupport::CaseFile("driver/" + relative);
 }
 
 // The caller's entry for the text upload, as PCBoard leaves it.
 const std::string kEntry = "UPLOAD.TXT      21  12-22-26  A text upload\r\n";
 
-// C: is the BBS (current directory C:\WORK, uploads in C:\UP), D: holds PCBoard's node files.
-class Bbs {
+// The standard sandbox BBS with the operator "THE SYSOP" in PCBOARD.DAT and a text upload.
+class Bbs : public testsupport::SandboxBbs {
  public:
   Bbs() {
-    for (const char* d : {"c/WORK", "c/UP", "d/PCB"}) fs::create_directories(dir_.Path(d));
-    dir_.Write("d/PCB/PCBOARD.DAT",
-               PcbDat(90, {{2, "THE SYSOP"}, {30, "D:\\PCB\\CALLER"}, {90, "0"}}));
-    dir_.Write("c/VORLIX.CNF", Lines(QuietConfiguration()));
-    dir_.Write("c/UP/UPLOAD.TXT", "Just a text upload.\r\n");
-    dir_.Write("c/UP/ENTRY", kEntry);
+    Write("d/PCB/PCBOARD.DAT", PcbDat(90, {{2, "THE SYSOP"}, {30, "D:\\PCB\\CALLER"}, {90, "0"}}));
+    Write("c/UP/UPLOAD.TXT", "Just a text upload.\r\n");
+    Write("c/UP/ENTRY", kEntry);
   }
 
   ChildResult Run(const std::vector<std::string>& args, std::vector<std::string> env = {},
                   std::vector<std::string> unset = {}) const {
-    ChildOptions options;
-    options.cwd = dir_.Path("c/WORK");
-    options.env = {"DOS_DRIVES=C=" + dir_.Path("c") + ";D=" + dir_.Path("d"), "PCBDAT=D:\\PCB",
-                   "COMSPEC=" + testsupport::LibexecPath("command"), "LC_ALL=C", "NO_COLOR=1"};
-    options.unset = {"PCBNODE", "CLICOLOR_FORCE", "RETRY_COUNT"};
-    // A variable the test gives or unsets replaces the sandbox's own.
-    auto drop = [&options](const std::string& name) {
-      std::erase_if(options.env,
-                    [&name](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
-    };
-    for (const std::string& e : env) {
-      drop(e.substr(0, e.find('=')));
-      options.env.push_back(e);
-    }
-    for (const std::string& u : unset) {
-      drop(u);
-      options.unset.push_back(u);
-    }
-    return RunChild(testsupport::BinPath("vorlix"), args, options);
+    return SandboxBbs::Run(args, {.env = env, .unset = unset});
   }
 
   // A PCBoard upload test of the text upload.
   ChildResult RunText(std::vector<std::string> env = {},
                       std::vector<std::string> unset = {}) const {
-    return Run({"C:\\VORLIX.CNF", "C:\\UP\\UPLOAD.TXT", "C:\\UP\\ENTRY"}, env, unset);
-  }
-
-  std::string Path(const std::string& relative) const { return dir_.Path(relative); }
-  void Write(const std::string& relative, const std::string& bytes) const {
-    dir_.Write(relative, bytes);
-  }
-  std::string Read(const std::string& relative) const { return dir_.Read(relative); }
-  bool Exists(const std::string& relative) const {
-    return testsupport::PathExists(dir_.Path(relative));
+    return Run(Upload("C:\\UP\\UPLOAD.TXT"), env, unset);
   }
 
   // Every file in the sandbox, by its path inside it.
   std::set<std::string> Files() const {
     std::set<std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(dir_.path())) {
-      if (e.is_regular_file()) files.insert(fs::relative(e.path(), dir_.path()).string());
+    for (const auto& e : fs::recursive_directory_iterator(Root())) {
+      if (e.is_regular_file()) files.insert(fs::relative(e.path(), Root()).string());
     }
     return files;
   }
-
- private:
-  TempDir dir_;
 };
 
 std::string StripEscapes(const std::string& text) {
@@ -159,22 +99,11 @@ using Members = std::vector<std::pair<std::string, std::string>>;
 // arj or zip into the sandbox, at its host path.
 void Pack(const Bbs& bbs, const std::string& packer, const std::string& archive,
           const Members& members = {{"ONE.TXT", "one\r\n"}, {"TWO.TXT", "two\r\n"}}) {
-  ChildOptions options;
-  options.cwd = bbs.Path("members");
-  options.env = {"TZ=UTC"};
-  std::vector<std::string> args = packer == "arj"
-                                      ? std::vector<std::string>{"a", "-y", bbs.Path(archive)}
-                                      : std::vector<std::string>{"-q", "-X", bbs.Path(archive)};
   const char* dates[] = {"1994-11-07 12:00", "1993-03-03 12:00"};
-  for (size_t i = 0; i < members.size(); ++i) {
-    bbs.Write("members/" + members[i].first, members[i].second);
-    ChildResult t = RunChild("/usr/bin/touch", {"-d", dates[i % 2], members[i].first}, options);
-    ASSERT_EQ(t.exitCode, 0) << t.err;
-    args.push_back(members[i].first);
-  }
-  ChildResult r = RunChild("/usr/bin/" + packer, args, options);
-  ASSERT_EQ(r.exitCode, 0) << packer << " " << archive << r.out << r.err;
-  fs::remove_all(bbs.Path("members"));
+  std::vector<testsupport::Member> dated;
+  for (size_t i = 0; i < members.size(); ++i)
+    dated.push_back({members[i].first, members[i].second, dates[i % 2]});
+  bbs.Pack(packer, archive, dated);
 }
 
 // The kind shows in what the run does: the archive kinds are listed by their own archiver (a

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/child.h"
+#include "tests/support/sandbox_bbs.h"
 
 namespace {
 
@@ -42,9 +43,7 @@ class InspectRunTest : public ::testing::Test {
                                       "N",        "N",
                                       "NONE",     "N",
                                       "NONE",     "N"};
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    dir_.Write("VORLIX.CNF", text);
+    dir_.Write("VORLIX.CNF", testsupport::Lines(lines));
   }
 
   void Make(const std::vector<std::string>& command,
@@ -121,8 +120,7 @@ TEST_F(InspectRunTest, StatisticsLine) {
     std::remove(dir_.Path(c.upload).c_str());
     Configure(c.style, "0");
     if (c.archiver.empty()) {
-      dir_.Write(c.upload, testsupport::ReadFile(testsupport::SourcePath(
-                               "tests/cases/inspect/lzh-listing/GAME.LZH")));
+      dir_.Write(c.upload, testsupport::CaseFile("inspect/lzh-listing/GAME.LZH"));
     } else {
       Make(c.archiver, {{"README.TXT", "1993-02-01 10:00:00"},
                         {"FILE_ID.DIZ", "1994-11-07 12:00:00"},

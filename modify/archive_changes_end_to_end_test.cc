@@ -7,93 +7,41 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child.h"
+#include "tests/support/sandbox_bbs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::ChildOptions;
 using testsupport::ChildResult;
 using testsupport::RunChild;
-using testsupport::TempDir;
 
 std::string CaseFile(const std::string& relative) {
-  return testsupport::ReadFile(
-      testsupport::SourcePath("tests/cases/modify/archive-changes/" + relative));
+  return testsupport::CaseFile("modify/archive-changes/" + relative);
 }
 
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-// Line 1 the operator's files, 8 the advert list, 10 the archive comment, 17 the text comment;
-// every other optional step off, no statistics line in the caller log.
-std::vector<std::string> Configuration(const std::string& addFiles) {
-  return {addFiles,
-          "NONE",
-          "0",
-          "YES",
-          "YES",
-          "",
-          "0",
-          "C:\\PCB\\ADS.LST",
-          "N",
-          "C:\\PCB\\CMT.TXT",
-          "NONE",
-          "NONE",
-          "N",
-          "K",
-          "Y",
-          "NONE",
-          "C:\\PCB\\TCMT.TXT",
-          "N",
-          "N",
-          "N",
-          "NONE",
-          "N",
-          "NONE",
-          "N"};
-}
-
-// C: is the BBS (current directory C:\WORK, uploads in C:\UP, the operator's files in C:\PCB),
-// D: holds PCBoard's node files. Node 2, so the caller log is D:\PCB\CALLER2.
-class Bbs {
+// The standard sandbox BBS with the operator's files in C:\PCB; runs are on node 2, so the
+// caller log is D:\PCB\CALLER2. Line 1 of the configuration names the operator's files, 8 the
+// advert list, 10 the archive comment, 17 the text comment; every other optional step off, no
+// statistics line in the caller log.
+class Bbs : public testsupport::SandboxBbs {
  public:
   explicit Bbs(const std::string& addFiles = "NONE") {
-    for (const char* d : {"c/WORK", "c/UP", "c/PCB", "d/PCB"}) fs::create_directories(Path(d));
-    std::string dat;
-    for (int n = 1; n <= 90; ++n) {
-      dat += n == 30 ? "D:\\PCB\\CALLER" : n == 90 ? "0" : "LINE " + std::to_string(n);
-      dat += "\r\n";
-    }
-    Write("d/PCB/PCBOARD.DAT", dat);
-    Write("c/VORLIX.CNF", Lines(Configuration(addFiles)));
+    std::vector<std::string> configuration = testsupport::QuietConfiguration();
+    configuration[0] = addFiles;
+    configuration[2] = "0";
+    configuration[7] = "C:\\PCB\\ADS.LST";
+    configuration[9] = "C:\\PCB\\CMT.TXT";
+    configuration[16] = "C:\\PCB\\TCMT.TXT";
+    Configure(configuration);
+    fs::create_directories(Path("c/PCB"));
     Write("c/UP/ENTRY", "UPLOAD           1  12-22-26  An upload\r\n");
   }
 
   ChildResult Run(const std::string& upload) const {
-    ChildOptions options;
-    options.cwd = Path("c/WORK");
-    options.env = {"DOS_DRIVES=C=" + Path("c") + ";D=" + Path("d"),
-                   "PCBDAT=D:\\PCB",
-                   "PCBNODE=2",
-                   "COMSPEC=" + testsupport::LibexecPath("command"),
-                   "LC_ALL=C",
-                   "NO_COLOR=1",
-                   "TZ=UTC"};
-    options.unset = {"CLICOLOR_FORCE", "RETRY_COUNT"};
-    options.wrapper = {"faketime", "2026-12-22 12:00:00"};
-    return RunChild(testsupport::BinPath("vorlix"), {"C:\\VORLIX.CNF", upload, "C:\\UP\\ENTRY"},
-                    options);
+    return SandboxBbs::Run(Upload(upload),
+                           {.env = {"PCBNODE=2"}, .faketime = testsupport::kSandboxTime});
   }
 
-  std::string Path(const std::string& relative) const { return dir_.Path(relative); }
-  void Write(const std::string& relative, const std::string& bytes) const {
-    dir_.Write(relative, bytes);
-  }
-  std::string Read(const std::string& relative) const { return dir_.Read(relative); }
   std::string WorkFiles() const {
     std::string names;
     for (const auto& e : fs::directory_iterator(Path("c/WORK")))
@@ -101,23 +49,10 @@ class Bbs {
     return names;
   }
 
-  // Packs the members (name and bytes) with Debian's zip into c/UP/archive.
-  void Zip(const std::string& archive,
-           const std::vector<std::pair<std::string, std::string>>& members) const {
-    std::vector<std::string> args = {"-q", "-X", Path("c/UP/" + archive)};
-    for (const auto& [name, bytes] : members) {
-      Write("members/" + name, bytes);
-      args.push_back(name);
-    }
-    ChildOptions options;
-    options.cwd = Path("members");
-    ChildResult r = RunChild("/usr/bin/zip", args, options);
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    fs::remove_all(Path("members"));
+  // Packs the members with Debian's zip into c/UP/archive.
+  void Zip(const std::string& archive, const std::vector<testsupport::Member>& members) const {
+    Pack("zip", "c/UP/" + archive, members);
   }
-
- private:
-  TempDir dir_;
 };
 
 // Adverts go before the operator's files come in, so an added BBS.NFO survives "*.NFO".

@@ -6,74 +6,32 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child.h"
+#include "tests/support/sandbox_bbs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::ChildOptions;
 using testsupport::ChildResult;
-using testsupport::RunChild;
-using testsupport::TempDir;
 
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-// Every optional step off but repacking of both kinds (line 18 "B").
-const std::vector<std::string> kConfiguration = {
-    "NONE", "NONE", "1", "YES",  "YES", "",  "0", "N", "N",    "N", "NONE", "NONE",
-    "N",    "K",    "Y", "NONE", "N",   "B", "N", "N", "NONE", "N", "NONE", "N"};
-
-// C: is the BBS (current directory C:\WORK, uploads in C:\UP), D: holds PCBoard's node files.
-class Bbs {
+// The standard sandbox BBS with every optional step off but repacking of both kinds (line 18
+// "B"), and the caller's entry for GAME.ARJ.
+class Bbs : public testsupport::SandboxBbs {
  public:
   Bbs() {
-    for (const char* d : {"c/WORK", "c/UP", "d/PCB"}) fs::create_directories(dir_.Path(d));
-    std::string dat;
-    for (int n = 1; n <= 90; ++n) {
-      dat += n == 30 ? "D:\\PCB\\CALLER" : n == 90 ? "0" : "LINE " + std::to_string(n);
-      dat += "\r\n";
-    }
-    dir_.Write("d/PCB/PCBOARD.DAT", dat);
-    dir_.Write("c/VORLIX.CNF", Lines(kConfiguration));
-    dir_.Write("c/UP/ENTRY", "GAME.ARJ         1  12-22-26  An upload\r\n");
+    std::vector<std::string> configuration = testsupport::QuietConfiguration();
+    configuration[17] = "B";
+    Configure(configuration);
+    Write("c/UP/ENTRY", "GAME.ARJ         1  12-22-26  An upload\r\n");
   }
 
   ChildResult Run(const std::string& upload) const {
-    ChildOptions options;
-    options.cwd = dir_.Path("c/WORK");
-    options.env = {"DOS_DRIVES=C=" + dir_.Path("c") + ";D=" + dir_.Path("d"),
-                   "PCBDAT=D:\\PCB",
-                   "COMSPEC=" + testsupport::LibexecPath("command"),
-                   "LC_ALL=C",
-                   "NO_COLOR=1",
-                   "TZ=UTC"};
-    options.unset = {"PCBNODE", "CLICOLOR_FORCE", "RETRY_COUNT"};
-    options.wrapper = {"faketime", "2026-12-22 12:00:00"};
-    return RunChild(testsupport::BinPath("vorlix"), {"C:\\VORLIX.CNF", upload, "C:\\UP\\ENTRY"},
-                    options);
+    return SandboxBbs::Run(Upload(upload), {.faketime = testsupport::kSandboxTime});
   }
-
-  std::string Path(const std::string& relative) const { return dir_.Path(relative); }
-  void Write(const std::string& relative, const std::string& bytes) const {
-    dir_.Write(relative, bytes);
-  }
-  std::string Read(const std::string& relative) const { return dir_.Read(relative); }
 
   // An ARJ with FILE_ID.DIZ and a member inside a directory, made by Debian's arj.
   void PackArj(const std::string& archive) const {
-    dir_.Write("members/FILE_ID.DIZ", "Repacked game\r\n");
-    dir_.Write("members/docs/manual.txt", "manual\r\n");
-    ChildOptions options;
-    options.cwd = Path("members");
-    ChildResult r = RunChild(
-        "/usr/bin/arj",
-        {"a", "-y", "-r", Path("c/UP/" + archive), "FILE_ID.DIZ", "docs/manual.txt"}, options);
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    fs::remove_all(Path("members"));
+    Pack("arj", "c/UP/" + archive,
+         {{"FILE_ID.DIZ", "Repacked game\r\n"}, {"docs/manual.txt", "manual\r\n"}}, {"-r"});
   }
 
   bool WorkDirLeft() const {
@@ -81,9 +39,6 @@ class Bbs {
       if (e.path().filename().string().rfind("$$VXRP", 0) == 0) return true;
     return false;
   }
-
- private:
-  TempDir dir_;
 };
 
 TEST(RepackEndToEndTest, TheRestOfTheRunSeesTheZip) {

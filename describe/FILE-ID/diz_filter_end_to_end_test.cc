@@ -6,118 +6,49 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child.h"
+#include "tests/support/sandbox_bbs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::ChildOptions;
 using testsupport::ChildResult;
-using testsupport::RunChild;
-using testsupport::TempDir;
+using testsupport::LogLine;
 
 std::string CaseFile(const std::string& name) {
-  return testsupport::ReadFile(testsupport::SourcePath("tests/cases/describe/diz-filter/" + name));
+  return testsupport::CaseFile("describe/diz-filter/" + name);
 }
 
-std::string LogLine(const std::string& text) {
-  std::string line = "      " + text.substr(0, 55);
-  line.resize(61, ' ');
-  return line + " \r\n";
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-// No statistics lines, no uploader line, no closing line: the entry is the description alone.
-std::vector<std::string> Configuration(const std::string& filterMode) {
-  return {"NONE",
-          "NONE",
-          "X",
-          "NO",
-          "NO",
-          "",
-          "0",
-          "N",
-          "N",
-          "N",
-          "NONE",
-          "NONE",
-          "C:\\VX\\DONTSHOW.TXT",
-          filterMode,
-          "Y",
-          "NONE",
-          "N",
-          "N",
-          "C:\\VX\\CHRTRANS.TXT",
-          "N",
-          "NONE",
-          "N",
-          "NONE",
-          "N"};
-}
-
-// C: is the BBS (current directory C:\WORK, uploads in C:\UP), D: holds PCBoard's node files.
-class Bbs {
+// The standard sandbox BBS with the filter's files in C:\VX. No statistics lines, no uploader
+// line, no closing line: the entry is the description alone.
+class Bbs : public testsupport::SandboxBbs {
  public:
   explicit Bbs(const std::string& filterMode) {
-    for (const char* d : {"c/WORK", "c/UP", "c/VX", "d/PCB"}) fs::create_directories(dir_.Path(d));
-    std::string dat;
-    for (int n = 1; n <= 90; ++n) {
-      dat += n == 30 ? "D:\\PCB\\CALLER" : n == 90 ? "0" : "LINE " + std::to_string(n);
-      dat += "\r\n";
-    }
-    dir_.Write("d/PCB/PCBOARD.DAT", dat);
-    dir_.Write("c/VORLIX.CNF", Lines(Configuration(filterMode)));
-    dir_.Write("c/UP/ENTRY", "GAME.ZIP           1  12-22-26  What the caller typed\r\n");
+    std::vector<std::string> configuration = testsupport::QuietConfiguration();
+    configuration[2] = "X";
+    configuration[3] = "NO";
+    configuration[4] = "NO";
+    configuration[12] = "C:\\VX\\DONTSHOW.TXT";
+    configuration[13] = filterMode;
+    configuration[18] = "C:\\VX\\CHRTRANS.TXT";
+    Configure(configuration);
+    fs::create_directories(Path("c/VX"));
+    Write("c/UP/ENTRY", "GAME.ZIP           1  12-22-26  What the caller typed\r\n");
   }
 
   ChildResult Run() const {
-    ChildOptions options;
-    options.cwd = dir_.Path("c/WORK");
-    options.env = {"DOS_DRIVES=C=" + dir_.Path("c") + ";D=" + dir_.Path("d"),
-                   "PCBDAT=D:\\PCB",
-                   "COMSPEC=" + testsupport::LibexecPath("command"),
-                   "LC_ALL=C",
-                   "NO_COLOR=1",
-                   "TZ=UTC"};
-    options.unset = {"PCBNODE", "CLICOLOR_FORCE", "RETRY_COUNT"};
-    options.wrapper = {"faketime", "2026-12-22 12:00:00"};
-    return RunChild(testsupport::BinPath("vorlix"),
-                    {"C:\\VORLIX.CNF", "C:\\UP\\GAME.ZIP", "C:\\UP\\ENTRY"}, options);
+    return SandboxBbs::Run(Upload("C:\\UP\\GAME.ZIP"), {.faketime = testsupport::kSandboxTime});
   }
 
-  std::string Path(const std::string& relative) const { return dir_.Path(relative); }
-  void Write(const std::string& relative, const std::string& bytes) const {
-    dir_.Write(relative, bytes);
-  }
-  std::string Read(const std::string& relative) const { return dir_.Read(relative); }
   // The entry's first line up to the description: name, size to column 21, the date.
   std::string FirstLineStart() const {
     std::string size = std::to_string(fs::file_size(Path("c/UP/GAME.ZIP")));
     return "GAME.ZIP" + std::string(21 - 8 - size.size(), ' ') + size + "  12-22-26  ";
   }
 
-  // Packs the members (name and bytes) with Debian's zip into c/UP/archive.
-  void Zip(const std::string& archive,
-           const std::vector<std::pair<std::string, std::string>>& members) const {
-    std::vector<std::string> args = {"-q", "-X", Path("c/UP/" + archive)};
-    for (const auto& [name, bytes] : members) {
-      dir_.Write("members/" + name, bytes);
-      args.push_back(name);
-    }
-    ChildOptions options;
-    options.cwd = Path("members");
-    ChildResult r = RunChild("/usr/bin/zip", args, options);
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    fs::remove_all(Path("members"));
+  // Packs the members with Debian's zip into c/UP/archive.
+  void Zip(const std::string& archive, const std::vector<testsupport::Member>& members) const {
+    Pack("zip", "c/UP/" + archive, members);
   }
-
- private:
-  TempDir dir_;
 };
 
 TEST(DizFilterEndToEndTest, FilteredAndTranslatedDescriptionReachesTheEntry) {

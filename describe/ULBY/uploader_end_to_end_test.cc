@@ -2,101 +2,52 @@
 // the caller, the name table, and the line that reaches the caller's entry file.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "tests/support/child.h"
+#include "tests/support/sandbox_bbs.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using testsupport::ChildOptions;
 using testsupport::ChildResult;
-using testsupport::RunChild;
-using testsupport::TempDir;
+using testsupport::LogLine;
 
 std::string CaseFile(const std::string& name) {
-  return testsupport::ReadFile(testsupport::SourcePath("tests/cases/describe/uploader/" + name));
-}
-
-std::string LogLine(const std::string& text) {
-  std::string line = "      " + text.substr(0, 55);
-  line.resize(61, ' ');
-  return line + " \r\n";
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
+  return testsupport::CaseFile("describe/uploader/" + name);
 }
 
 const std::string kStep = "\xFE Replacing Uploaded by: String...";
 
-// C: is the BBS (current directory C:\WORK, uploads in C:\UP), D: holds PCBoard's node files;
-// node 3, so the caller log is D:\PCB\CALLER3. Every optional step is off but the uploader line.
-class Bbs {
+// The standard sandbox BBS with the operator "Sysop Sam" in PCBOARD.DAT and a text upload; runs
+// are on node 3 with PCBDRIVE and PCBDIR set, so the caller log is D:\PCB\CALLER3.
+class Bbs : public testsupport::SandboxBbs {
  public:
   Bbs() {
-    for (const char* d : {"c/WORK", "c/UP", "d/PCB"}) fs::create_directories(dir_.Path(d));
-    std::string dat;
-    for (int n = 1; n <= 90; ++n) {
-      dat += n == 2    ? "Sysop Sam"
-             : n == 30 ? "D:\\PCB\\CALLER"
-             : n == 90 ? "0"
-                       : "LINE " + std::to_string(n);
-      dat += "\r\n";
-    }
-    dir_.Write("d/PCB/PCBOARD.DAT", dat);
-    dir_.Write("c/UP/ENTRY", "UPLOAD.TXT       9  12-22-26  An upload\r\n");
-    dir_.Write("c/UP/UPLOAD.TXT", "Some text\r\n");
+    Write("d/PCB/PCBOARD.DAT",
+          testsupport::PcbDat(90, {{2, "Sysop Sam"}, {30, "D:\\PCB\\CALLER"}, {90, "0"}}));
+    Write("c/UP/ENTRY", "UPLOAD.TXT       9  12-22-26  An upload\r\n");
+    Write("c/UP/UPLOAD.TXT", "Some text\r\n");
   }
 
+  // Every optional step off but the uploader line, with its name table and template.
   void Configure(const std::string& nameTable, const std::string& tmpl) const {
-    std::vector<std::string> lines = {"NONE", "NONE", "OFF", "YES", "YES",  "",  "0",    "N",
-                                      "N",    "N",    "",    "",    "N",    "K", "Y",    "NONE",
-                                      "N",    "N",    "N",   "N",   "NONE", "N", "NONE", "N"};
+    std::vector<std::string> lines = testsupport::QuietConfiguration();
+    lines[2] = "OFF";
     lines[10] = nameTable;
     lines[11] = tmpl;
-    dir_.Write("c/VORLIX.CNF", Lines(lines));
+    SandboxBbs::Configure(lines);
   }
 
   ChildResult Run(const std::vector<std::string>& switches = {},
                   const std::vector<std::string>& env = {}) const {
-    ChildOptions options;
-    options.cwd = dir_.Path("c/WORK");
-    options.env = {"DOS_DRIVES=C=" + dir_.Path("c") + ";D=" + dir_.Path("d"),
-                   "PCBDAT=D:\\PCB",
-                   "PCBDRIVE=D:",
-                   "PCBDIR=\\PCB",
-                   "PCBNODE=3",
-                   "COMSPEC=" + testsupport::LibexecPath("command"),
-                   "LC_ALL=C",
-                   "NO_COLOR=1",
-                   "TZ=UTC"};
-    for (const std::string& e : env) {
-      const std::string prefix = e.substr(0, e.find('=') + 1);
-      std::erase_if(options.env, [&prefix](const std::string& o) { return o.starts_with(prefix); });
-      options.env.push_back(e);
-    }
-    options.unset = {"CLICOLOR_FORCE", "RETRY_COUNT"};
-    options.wrapper = {"faketime", "2026-12-22 12:00:00"};
-    std::vector<std::string> args = {"C:\\VORLIX.CNF", "C:\\UP\\UPLOAD.TXT", "C:\\UP\\ENTRY"};
+    std::vector<std::string> all = {"PCBDRIVE=D:", "PCBDIR=\\PCB", "PCBNODE=3"};
+    all.insert(all.end(), env.begin(), env.end());
+    std::vector<std::string> args = Upload("C:\\UP\\UPLOAD.TXT");
     args.insert(args.end(), switches.begin(), switches.end());
-    return RunChild(testsupport::BinPath("vorlix"), args, options);
+    return SandboxBbs::Run(args, {.env = all, .faketime = testsupport::kSandboxTime});
   }
 
-  void Write(const std::string& relative, const std::string& bytes) const {
-    dir_.Write(relative, bytes);
-  }
-  std::string Read(const std::string& relative) const { return dir_.Read(relative); }
-  std::string Log() const {
-    return testsupport::PathExists(dir_.Path("d/PCB/CALLER3")) ? dir_.Read("d/PCB/CALLER3") : "";
-  }
-
- private:
-  TempDir dir_;
+  std::string Log() const { return Exists("d/PCB/CALLER3") ? Read("d/PCB/CALLER3") : ""; }
 };
 
 // The entry PCBoard takes back ends with the filled line, which the entry writer puts there.

@@ -1,0 +1,82 @@
+// Test support: a sandbox BBS for whole runs of vorlix (and the tools) as child processes.
+//
+// C: is the BBS, with C:\WORK the current directory and uploads in C:\UP; D: holds PCBoard's
+// files, D:\PCB\PCBOARD.DAT naming the caller log D:\PCB\CALLER (no node number). C:\VORLIX.CNF
+// switches every optional step off. A test changes any of it after construction.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/child.h"
+
+namespace testsupport {
+
+// A file of tests/cases, by its path below that folder.
+std::string CaseFile(const std::string& relative);
+
+// A caller log line: six blanks, the text cut to 55 characters and padded, a blank, CR LF.
+std::string LogLine(const std::string& text);
+
+// The lines, each ended with CR LF.
+std::string Lines(const std::vector<std::string>& lines);
+
+// The configuration's 24 lines with every optional step off; statistics style 1.
+std::vector<std::string> QuietConfiguration();
+
+// PCBOARD.DAT of `count` lines; line n holds "LINE n" unless given.
+std::string PcbDat(int count, const std::map<int, std::string>& lines);
+
+// The time the standard entry files' date (12-22-26) belongs to, for faketime.
+inline const std::string kSandboxTime = "2026-12-22 12:00:00";
+
+// A member to pack: its name, bytes and, when given, its date ("1994-11-07 12:00", UTC).
+struct Member {
+  std::string name;
+  std::string bytes;
+  std::string date{};
+};
+
+// How one program runs in the sandbox.
+struct SandboxRun {
+  std::vector<std::string> env{};    // "NAME=VALUE", replacing the sandbox's own
+  std::vector<std::string> unset{};  // names removed, the sandbox's own too
+  std::string faketime{};            // not empty: run under faketime at this time
+  std::string input{};               // bytes on standard input
+  std::string program{};             // empty: build/bin/vorlix
+};
+
+class SandboxBbs {
+ public:
+  SandboxBbs();
+
+  // Runs the program in C:\WORK with DOS_DRIVES, PCBDAT=D:\PCB, COMSPEC naming our command
+  // processor, LC_ALL=C, NO_COLOR=1 and TZ=UTC; PCBNODE, CLICOLOR_FORCE and RETRY_COUNT unset.
+  ChildResult Run(const std::vector<std::string>& args, const SandboxRun& run = {}) const;
+  // The arguments of PCBoard's upload test: C:\VORLIX.CNF, the upload, C:\UP\ENTRY.
+  static std::vector<std::string> Upload(const std::string& upload);
+
+  // Writes C:\VORLIX.CNF.
+  void Configure(const std::vector<std::string>& lines) const;
+
+  // Packs the members with Debian's zip or arj ("zip", "arj"; switches after the command's own)
+  // into archive, a path inside the sandbox.
+  void Pack(const std::string& packer, const std::string& archive,
+            const std::vector<Member>& members,
+            const std::vector<std::string>& switches = {}) const;
+
+  // Paths inside the sandbox: "c/UP/ENTRY" is C:\UP\ENTRY.
+  std::string Path(const std::string& relative) const { return dir_.Path(relative); }
+  void Write(const std::string& relative, const std::string& bytes) const {
+    dir_.Write(relative, bytes);
+  }
+  std::string Read(const std::string& relative) const { return dir_.Read(relative); }
+  bool Exists(const std::string& relative) const { return PathExists(dir_.Path(relative)); }
+  const std::string& Root() const { return dir_.path(); }
+
+ private:
+  TempDir dir_;
+};
+
+}  // namespace testsupport
