@@ -1,7 +1,6 @@
 #include "describe/dir_entry.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -11,10 +10,9 @@
 #include "fileio/text_file.h"
 #include "platform/drives.h"
 #include "tests/support/child.h"
+#include "tests/support/scratch_drive.h"
 
 namespace {
-
-using testsupport::TempDir;
 
 const std::string kPrefix = "                               | ";
 
@@ -52,16 +50,7 @@ TEST(EntryHeadTest, SizeEndsInColumn21AndDateIsMonthDayYear) {
 // C: is a scratch directory and the current directory; the entry file is C:\ENTRY.
 class DirEntryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char buffer[4096];
-    ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
-    savedCwd_ = buffer;
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-    std::string error;
-    ASSERT_TRUE(dos::ConfigureDrives({{'C', dir_.path()}}, dir_.path(), &error)) << error;
-    ResetJob();
-  }
-  void TearDown() override { EXPECT_EQ(chdir(savedCwd_.c_str()), 0); }
+  void SetUp() override { ResetJob(); }
 
   // A fresh job: a ZIP upload with built-in statistics of style 1 and every other line off.
   void ResetJob() {
@@ -116,8 +105,7 @@ class DirEntryTest : public ::testing::Test {
     return dir_.Read("TAIL");
   }
 
-  TempDir dir_;
-  std::string savedCwd_;
+  testsupport::ScratchDrive dir_;
   std::unique_ptr<JobContext> job_;
 };
 

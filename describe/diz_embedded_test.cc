@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -9,10 +8,9 @@
 #include "platform/drives.h"
 #include "platform/fault.h"
 #include "tests/support/child.h"
+#include "tests/support/scratch_drive.h"
 
 namespace {
-
-using testsupport::TempDir;
 
 std::string Text(const std::vector<std::string>& lines) {
   std::string text;
@@ -22,18 +20,6 @@ std::string Text(const std::vector<std::string>& lines) {
 
 class EmbeddedDizTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char buffer[4096];
-    ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
-    savedCwd_ = buffer;
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-    std::string error;
-    ASSERT_TRUE(dos::ConfigureDrives({{'C', dir_.path()}}, dir_.path(), &error)) << error;
-  }
-  void TearDown() override {
-    dos::ClearFaults();
-    EXPECT_EQ(chdir(savedCwd_.c_str()), 0);
-  }
   // A fresh job that reads a text upload of these bytes.
   JobContext& Run(const std::string& bytes) {
     dir_.Write("UPLOAD.TXT", bytes);
@@ -44,8 +30,7 @@ class EmbeddedDizTest : public ::testing::Test {
     return job_;
   }
 
-  TempDir dir_;
-  std::string savedCwd_;
+  testsupport::ScratchDrive dir_;
   JobContext job_;
 };
 

@@ -1,7 +1,6 @@
 #include "describe/diz_read.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,10 +11,9 @@
 #include "platform/drives.h"
 #include "platform/fault.h"
 #include "tests/support/child.h"
+#include "tests/support/scratch_drive.h"
 
 namespace {
-
-using testsupport::TempDir;
 
 std::vector<std::string> Lines(const DescriptionLines& d) {
   std::vector<std::string> lines;
@@ -26,18 +24,6 @@ std::vector<std::string> Lines(const DescriptionLines& d) {
 // C: is a scratch directory and the current directory, where the archiver would leave the file.
 class DizFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char buffer[4096];
-    ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
-    savedCwd_ = buffer;
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-    std::string error;
-    ASSERT_TRUE(dos::ConfigureDrives({{'C', dir_.path()}}, dir_.path(), &error)) << error;
-  }
-  void TearDown() override {
-    dos::ClearFaults();
-    EXPECT_EQ(chdir(savedCwd_.c_str()), 0);
-  }
   // The lines read from a file_id.diz of these bytes, with count set as the extraction sets it.
   DescriptionLines Read(const std::string& bytes, int16_t* next = nullptr) {
     dir_.Write("file_id.diz", bytes);
@@ -48,8 +34,7 @@ class DizFileTest : public ::testing::Test {
     return d;
   }
 
-  TempDir dir_;
-  std::string savedCwd_;
+  testsupport::ScratchDrive dir_;
 };
 
 TEST_F(DizFileTest, BytesBecomeLines) {

@@ -1,7 +1,6 @@
 #include "describe/local_description.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -11,12 +10,12 @@
 #include "platform/drives.h"
 #include "platform/fault.h"
 #include "tests/support/child.h"
+#include "tests/support/scratch_drive.h"
 
 namespace {
 
 using consoletest::CapturedOutput;
 using consoletest::FeedKeys;
-using testsupport::TempDir;
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
@@ -38,19 +37,6 @@ const std::string kAdding = "\xFE Adding File_id.diz...Done\r\n";
 // command processor is set, so the archiver's move never runs and file_id.diz stays to be read.
 class LocalDescriptionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char buffer[4096];
-    ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
-    savedCwd_ = buffer;
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-    std::string error;
-    ASSERT_TRUE(dos::ConfigureDrives({{'C', dir_.path()}}, dir_.path(), &error)) << error;
-  }
-  void TearDown() override {
-    dos::ClearFaults();
-    EXPECT_EQ(chdir(savedCwd_.c_str()), 0);
-  }
-
   static JobContext LocalJob(FileKind kind) {
     JobContext job;
     job.localMode = true;
@@ -64,8 +50,7 @@ class LocalDescriptionTest : public ::testing::Test {
     return testsupport::PathExists(dir_.Path("file_id.diz")) ? dir_.Read("file_id.diz") : "-";
   }
 
-  TempDir dir_;
-  std::string savedCwd_;
+  testsupport::ScratchDrive dir_;
 };
 
 TEST_F(LocalDescriptionTest, AutomaticRunTakesTheDefaultWithoutAPrompt) {

@@ -1,7 +1,6 @@
 #include "describe/macros.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -11,10 +10,9 @@
 #include "platform/drives.h"
 #include "platform/fault.h"
 #include "tests/support/child.h"
+#include "tests/support/scratch_drive.h"
 
 namespace {
-
-using testsupport::TempDir;
 
 const std::string kTop = "\xDA" + std::string(47, '\xC4') + "\xBF";
 const std::string kBottom = "\xC0" + std::string(47, '\xC4') + "\xD9";
@@ -235,18 +233,8 @@ TEST(DisplayOutputNameTest, TheExtensionBecomesHashes) {
 class DisplayTemplateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char buffer[4096];
-    ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
-    savedCwd_ = buffer;
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-    std::string error;
-    ASSERT_TRUE(dos::ConfigureDrives({{'C', dir_.path()}}, dir_.path(), &error)) << error;
     job_ = ListedZip();
     job_.settings.displayTemplateFile = "C:\\BOX.TPL";
-  }
-  void TearDown() override {
-    dos::ClearFaults();
-    EXPECT_EQ(chdir(savedCwd_.c_str()), 0);
   }
   void Describe(const std::vector<std::string>& lines) {
     job_.dizFound = true;
@@ -260,8 +248,7 @@ class DisplayTemplateTest : public ::testing::Test {
     return dir_.Read("BOX.###");
   }
 
-  TempDir dir_;
-  std::string savedCwd_;
+  testsupport::ScratchDrive dir_;
   JobContext job_;
 };
 

@@ -1,7 +1,6 @@
 #include "describe/pass_notice.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -9,10 +8,9 @@
 #include "driver/job_context.h"
 #include "platform/drives.h"
 #include "tests/support/child.h"
+#include "tests/support/scratch_drive.h"
 
 namespace {
-
-using testsupport::TempDir;
 
 std::string CaseFile(const std::string& name) {
   return testsupport::ReadFile(testsupport::SourcePath("tests/cases/describe/pass-notice/" + name));
@@ -35,16 +33,6 @@ void Describe(JobContext& job, const std::vector<std::string>& lines,
 // C: is a scratch directory and the current directory, where the notice goes.
 class PassNoticeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char buffer[4096];
-    ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
-    savedCwd_ = buffer;
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-    std::string error;
-    ASSERT_TRUE(dos::ConfigureDrives({{'C', dir_.path()}}, dir_.path(), &error)) << error;
-  }
-  void TearDown() override { EXPECT_EQ(chdir(savedCwd_.c_str()), 0); }
-
   // A ZIP upload with statistics; the size text is stale on purpose, the notice forms it anew.
   static JobContext ZipJob() {
     JobContext job;
@@ -67,8 +55,7 @@ class PassNoticeTest : public ::testing::Test {
 
   std::string Notice() const { return dir_.Read("pcbpass.txt"); }
 
-  TempDir dir_;
-  std::string savedCwd_;
+  testsupport::ScratchDrive dir_;
 };
 
 TEST_F(PassNoticeTest, BuiltInNotice) {

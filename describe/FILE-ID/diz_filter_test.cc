@@ -1,7 +1,6 @@
 #include "describe/FILE-ID/diz_filter.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -14,10 +13,9 @@
 #include "platform/drives.h"
 #include "platform/fault.h"
 #include "tests/support/child.h"
+#include "tests/support/scratch_drive.h"
 
 namespace {
-
-using testsupport::TempDir;
 
 std::string LogLine(const std::string& text) {
   std::string line = "      " + text.substr(0, 55);
@@ -40,19 +38,9 @@ std::string Lines(const std::vector<std::string>& lines) {
 class DizFilterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char buffer[4096];
-    ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
-    savedCwd_ = buffer;
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-    std::string error;
-    ASSERT_TRUE(dos::ConfigureDrives({{'C', dir_.path()}}, dir_.path(), &error)) << error;
     job_.callerLogPath = "C:\\CALLER";
     job_.settings.dizFilterFile = "C:\\VX\\DONTSHOW.TXT";
     job_.settings.charTransFile = "C:\\VX\\CHRTRANS.TXT";
-  }
-  void TearDown() override {
-    dos::ClearFaults();
-    EXPECT_EQ(chdir(savedCwd_.c_str()), 0);
   }
 
   void Describe(const std::vector<std::string>& lines) {
@@ -97,8 +85,7 @@ class DizFilterTest : public ::testing::Test {
     shown_ = output.Take();
   }
 
-  TempDir dir_;
-  std::string savedCwd_;
+  testsupport::ScratchDrive dir_;
   JobContext job_;
   std::string shown_;
 };

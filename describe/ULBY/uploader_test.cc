@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -14,10 +13,9 @@
 #include "platform/drives.h"
 #include "platform/fault.h"
 #include "tests/support/child.h"
+#include "tests/support/scratch_drive.h"
 
 namespace {
-
-using testsupport::TempDir;
 
 std::string LogLine(const std::string& text) {
   std::string line = "      " + text.substr(0, 55);
@@ -42,12 +40,6 @@ std::string TwoDigits(int v) {
 class UploaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char buffer[4096];
-    ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
-    savedCwd_ = buffer;
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-    std::string error;
-    ASSERT_TRUE(dos::ConfigureDrives({{'C', dir_.path()}}, dir_.path(), &error)) << error;
     SetEnv("PCBDRIVE", "C:");
     SetEnv("PCBDIR", "\\PCB");
     SetEnv("PCBNODE", "7");
@@ -55,9 +47,7 @@ class UploaderTest : public ::testing::Test {
     job_.settings.uploaderDbFile = "NONE";
   }
   void TearDown() override {
-    dos::ClearFaults();
     for (const char* name : {"PCBDRIVE", "PCBDIR", "PCBNODE"}) unsetenv(name);
-    EXPECT_EQ(chdir(savedCwd_.c_str()), 0);
   }
   static void SetEnv(const char* name, const char* value) { setenv(name, value, 1); }
 
@@ -73,8 +63,7 @@ class UploaderTest : public ::testing::Test {
     shown_ = output.Take();
   }
 
-  TempDir dir_;
-  std::string savedCwd_;
+  testsupport::ScratchDrive dir_;
   JobContext job_;
   std::string shown_;
 };
