@@ -33,9 +33,7 @@ struct Options {
   std::vector<std::string> patterns;
 };
 
-void Say(const std::string& text) {
-  std::printf("%s\r\n", text.c_str());
-}
+using standins::Say;
 
 bool ParseOptions(int argc, char** argv, Options* o) {
   for (int i = 1; i < argc; ++i) {

@@ -12,6 +12,7 @@
 #include "platform/drives.h"
 #include "standins/common/host_files.h"
 #include "standins/common/member_name.h"
+#include "standins/common/startup.h"
 
 namespace command {
 namespace {
@@ -19,10 +20,7 @@ namespace {
 using standins::HostFile;
 using standins::SameFile;
 
-void Say(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fwrite("\r\n", 1, 2, stdout);
-}
+using standins::Say;
 
 bool IsSwitch(const std::string& w) {
   return w.size() >= 2 && w[0] == '/' && w.find('\\') == std::string::npos &&

@@ -13,12 +13,11 @@
 #include "standins/command/internal_commands.h"
 #include "standins/command/program_lookup.h"
 #include "standins/common/host_files.h"
+#include "standins/common/startup.h"
 
 namespace {
 
-void Say(const char* text) {
-  std::printf("%s\r\n", text);
-}
+using standins::Say;
 
 // Points standard input or output at the redirection's file; NUL is the null device and CON
 // leaves the console where it is.

@@ -19,4 +19,9 @@ void StartStandin(int argc, char** argv) {
   }
 }
 
+void Say(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fwrite("\r\n", 1, 2, stdout);
+}
+
 }  // namespace standins

@@ -1,10 +1,16 @@
 // The start of every stand-in: the DOS layer set up from the environment and the arguments.
 #pragma once
 
+#include <string_view>
+
 namespace standins {
 
 // Runs dos::Startup over the arguments; on a fault shows the message on standard error and
 // ends the program with status 1.
 void StartStandin(int argc, char** argv);
+
+// One screen line of a stand-in on standard output, ended with carriage return and line feed as
+// the DOS programs end theirs.
+void Say(std::string_view text);
 
 }  // namespace standins

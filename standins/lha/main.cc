@@ -41,9 +41,7 @@ struct Member {
   bool directory = false, link = false;
 };
 
-void Say(const std::string& text) {
-  std::printf("%s\r\n", text.c_str());
-}
+using standins::Say;
 
 bool ParseOptions(int argc, char** argv, Options* o) {
   for (int i = 1; i < argc; ++i) {

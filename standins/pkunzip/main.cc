@@ -29,9 +29,7 @@ struct Options {
   std::vector<std::string> patterns;
 };
 
-void Say(const std::string& text) {
-  std::printf("%s\r\n", text.c_str());
-}
+using standins::Say;
 
 bool IsDirectoryArgument(const std::string& arg) {
   if (arg.empty()) return false;
