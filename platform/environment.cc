@@ -39,7 +39,11 @@ std::string Comspec() {
     std::string value = GetEnv("COMSPEC");
     return value.empty() || value[0] != '/' ? value : DosFormOrHost(NormalizeHost(value));
   }
-  return DosFormOrHost(NormalizeHost(ProgramHostDirectory() + "/../libexec/vorlix/command"));
+  return DosFormOrHost(OwnCommandProcessor());
+}
+
+std::string OwnCommandProcessor() {
+  return NormalizeHost(ProgramHostDirectory() + "/../libexec/vorlix/command");
 }
 
 std::string ProgramPath() {

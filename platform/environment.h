@@ -17,6 +17,10 @@ bool EnvIsSet(std::string_view name);
 // drive holds it, else the host path as it stands. Set but empty stays empty.
 std::string Comspec();
 
+// The host path of our own command processor: ../libexec/vorlix/command from the running
+// program's directory.
+std::string OwnCommandProcessor();
+
 // The running program's path in DOS form, or its host path when it lies on no mapped drive.
 std::string ProgramPath();
 // The running program's host directory.

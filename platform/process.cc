@@ -14,6 +14,7 @@
 #include "platform/drives.h"
 #include "platform/exit_restore.h"
 #include "platform/fault.h"
+#include "platform/own_delete.h"
 #include "platform/screen.h"
 
 extern char** environ;
@@ -111,6 +112,8 @@ uint16_t Exec(std::string_view program, std::string_view tail, int* exitStatus) 
   struct stat st;
   if (stat(host.c_str(), &st) != 0) return StartError(errno);
   if (!S_ISREG(st.st_mode) || access(host.c_str(), X_OK) != 0) return StartError(EACCES);
+  // A start costs more than the deletion of a work file.
+  if (RunOwnDelete(host, st, tail, exitStatus)) return kOk;
 
   bios::FlushOutput();
   std::string argument(tail);

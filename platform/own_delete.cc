@@ -1,0 +1,125 @@
+#include "platform/own_delete.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <vector>
+
+#include "platform/drives.h"
+#include "platform/environment.h"
+
+namespace dos {
+namespace {
+
+// The command processor's blanks; "<" and ">" end a word.
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
+  return true;
+}
+
+// The file name of a path without a .COM or .EXE ending, upper case.
+bool NamedCommand(std::string_view host) {
+  size_t slash = host.rfind('/');
+  std::string_view name = slash == std::string_view::npos ? host : host.substr(slash + 1);
+  if (name.size() > 4 && (SameLetters(name.substr(name.size() - 4), ".COM") ||
+                          SameLetters(name.substr(name.size() - 4), ".EXE")))
+    name.remove_suffix(4);
+  return SameLetters(name, "COMMAND");
+}
+
+bool IsOwnCommandProcessor(const std::string& program, const struct stat& st) {
+  static bool known = false;
+  static struct stat own;
+  if (!known) {
+    known = true;
+    if (stat(OwnCommandProcessor().c_str(), &own) != 0) own.st_ino = 0;
+  }
+  return own.st_ino != 0 && st.st_dev == own.st_dev && st.st_ino == own.st_ino &&
+         NamedCommand(program);
+}
+
+// The words and the one output redirection of "/C command", split as the command processor
+// splits them. False when the line holds anything else (input, appending, a second target).
+bool SplitTail(std::string_view tail, std::vector<std::string_view>* words,
+               std::string_view* target) {
+  size_t i = 0;
+  while (i < tail.size() && IsBlank(tail[i])) ++i;
+  if (i + 1 >= tail.size() || tail[i] != '/' || (tail[i + 1] != 'C' && tail[i + 1] != 'c'))
+    return false;
+  std::string_view line = tail.substr(i + 2);
+  bool redirected = false;
+  for (i = 0; i < line.size();) {
+    char c = line[i];
+    if (IsBlank(c)) {
+      ++i;
+      continue;
+    }
+    bool isTarget = false;
+    if (c == '<') return false;
+    if (c == '>') {
+      if (redirected || (i + 1 < line.size() && line[i + 1] == '>')) return false;
+      redirected = isTarget = true;
+      for (++i; i < line.size() && IsBlank(line[i]);) ++i;
+    }
+    size_t start = i;
+    while (i < line.size() && !IsBlank(line[i]) && line[i] != '<' && line[i] != '>') ++i;
+    if (i == start) return false;
+    if (isTarget)
+      *target = line.substr(start, i - start);
+    else
+      words->push_back(line.substr(start, i - start));
+  }
+  return redirected;
+}
+
+// A name that resolves to the same file here and in a child started in the current directory:
+// relative to the current directory, or a full path on a drive. A drive's own current
+// directory ("D:NAME") and the current drive's root ("\NAME") are left to the child.
+bool IsPlainName(std::string_view name) {
+  // A name that ends in a separator or a colon names a directory's files.
+  if (name.empty() || name[0] == '/' || name[0] == '\\' ||
+      std::string_view("/\\:").find(name.back()) != std::string_view::npos)
+    return false;
+  if (name.find_first_of("*?") != std::string_view::npos) return false;
+  size_t colon = name.find(':');
+  if (colon == std::string_view::npos) return true;
+  return colon == 1 && std::isalpha(static_cast<unsigned char>(name[0])) && name.size() > 3 &&
+         (name[2] == '\\' || name[2] == '/') && name.find(':', 2) == std::string_view::npos;
+}
+
+// What the command processor's DEL does with one plain name: a regular file (not a link, not
+// a directory) that may be written is removed. 0 when it was, 1 otherwise.
+int DeleteAsCommand(std::string_view name) {
+  ResolvedPath r;
+  if (ResolvePath(name, &r) != 0 || r.device != Device::kNone) return 1;
+  struct stat st;
+  if (lstat(r.hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 1;
+  // DOS refuses to delete a read-only file.
+  if (access(r.hostPath.c_str(), W_OK) != 0 || unlink(r.hostPath.c_str()) != 0) return 1;
+  return 0;
+}
+
+}  // namespace
+
+bool RunOwnDelete(const std::string& program, const struct stat& programStat, std::string_view tail,
+                  int* exitStatus) {
+  std::vector<std::string_view> words;
+  std::string_view target;
+  if (!SplitTail(tail, &words, &target) || words.size() != 2) return false;
+  if (!SameLetters(words[0], "DEL") && !SameLetters(words[0], "ERASE")) return false;
+  if (!IsPlainName(words[1])) return false;
+  ResolvedPath output;
+  if (ResolvePath(target, &output) != 0 || output.device != Device::kNul) return false;
+  if (!IsOwnCommandProcessor(program, programStat)) return false;
+  int status = DeleteAsCommand(words[1]);
+  if (exitStatus) *exitStatus = status;
+  return true;
+}
+
+}  // namespace dos
