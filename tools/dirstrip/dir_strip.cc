@@ -193,8 +193,48 @@ __attribute__((target("avx2"))) int PlainLineEndsAvx2(const char* p, const char*
 }
 #endif
 
+// The bytes of 64 that equal c, as bits.
+__attribute__((target("avx2"))) inline uint64_t Bytes64(__m256i low, __m256i high, char c) {
+  const __m256i v = _mm256_set1_epi8(c);
+  return uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, v)))) |
+         uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, v)))) << 32;
+}
+
+// The same, 64 bytes a step: where a block holds nothing but whole carriage return and line
+// feed pairs, each carriage return ends a plain line, and the block's lines are taken from its
+// bits without a branch a byte. The first block that holds anything else, and the last bytes,
+// go the way above.
+__attribute__((target("avx2,bmi"))) int PlainLineEndsBlocks(const char* p, const char* end,
+                                                            const char** ends, int max) {
+  int n = 0;
+  const char* block = p;
+  const char* line = p;  // where the next line starts: block or, behind a pair cut by the
+                         // block's edge, one byte on
+  while (end - block > 64) {
+    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+    uint64_t from = line > block ? ~uint64_t(0) << (line - block) : ~uint64_t(0);
+    uint64_t cr = Bytes64(low, high, '\r') & from;
+    uint64_t lf = Bytes64(low, high, '\n') & from;
+    uint64_t z = Bytes64(low, high, kCtrlZ) & from;
+    // Every line feed right behind a carriage return, every carriage return followed by one.
+    bool pairsOnly = z == 0 && lf == (cr << 1) && ((cr >> 63) == 0 || block[64] == '\n');
+    if (!pairsOnly || n + __builtin_popcountll(cr) > max) break;
+    if (cr != 0) {
+      while (cr != 0) {
+        ends[n++] = block + __builtin_ctzll(cr);
+        cr &= cr - 1;
+      }
+      line = ends[n - 1] + 2;
+    }
+    block += 64;
+  }
+  return n + PlainLineEndsAvx2(line, end, ends + n, max - n);
+}
+
 PlainLineFinder ChoosePlainLineFinder() {
 #if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")) return PlainLineEndsBlocks;
   if (__builtin_cpu_supports("avx2")) return PlainLineEndsAvx2;
 #endif
   return PlainLineEndsSse2;
