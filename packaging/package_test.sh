@@ -42,6 +42,11 @@ for file in usr/bin/vorlix usr/bin/dirstrip usr/bin/arckind usr/bin/vorlix-pcbte
     usr/share/doc/vorlix/copyright usr/share/doc/vorlix/SYSOP.md; do
     [ -f "$root/$file" ] || fail "$file is not in the package"
 done
+# The ZIP and ARJ stand-ins are the command processor's own program, under their names.
+for link in pkzip pkunzip arj; do
+    [ "$(readlink "$root/usr/libexec/vorlix/$link")" = command ] ||
+        fail "usr/libexec/vorlix/$link is not a link to command"
+done
 ! grep -rl "$build" "$root" || fail "files of the package name the build tree"
 for page in "$root"/usr/share/man/man*/*.gz; do
     MANPAGER=cat MANWIDTH=80 man -l "$page" >"$scratch/page" 2>"$scratch/man.err" ||

@@ -19,8 +19,10 @@ struct Pending {
 Pending pending[kFaultCalls];
 long calls[kFaultCalls];
 std::string tallyPath;
+bool tallyAtExit = false;
 
 void WriteTally() {
+  if (tallyPath.empty()) return;
   FILE* f = std::fopen(tallyPath.c_str(), "a");
   if (f == nullptr) return;
   std::string line = FaultTally() + "\n";
@@ -82,6 +84,12 @@ void ClearFaults() {
   for (Pending& p : pending) p = Pending{};
 }
 
+void ForgetFaults() {
+  ClearFaults();
+  for (long& n : calls) n = 0;
+  tallyPath.clear();
+}
+
 bool TakeFault(FaultCall call, uint16_t* code) {
   ++calls[int(call)];
   Pending& p = pending[int(call)];
@@ -105,7 +113,8 @@ bool StartFaultsFromEnvironment(std::string* error) {
   std::string list = faults ? faults : "";
   if (tally != nullptr && *tally != '\0' && tallyPath.empty()) {
     tallyPath = tally;
-    std::atexit(WriteTally);
+    if (!tallyAtExit) std::atexit(WriteTally);
+    tallyAtExit = true;
   }
   unsetenv("DOS_FAULT");
   unsetenv("DOS_FAULT_TALLY");

@@ -43,6 +43,10 @@ constexpr uint16_t kShortWrite = 0xFFFF;
 void InjectFault(FaultCall call, uint16_t code, int times = 1, int skip = 0);
 void ClearFaults();
 
+// ClearFaults, the call counts back at 0, and no tally written at exit: how a program that the
+// process is about to become by exec would find the seam.
+void ForgetFaults();
+
 // For the file layer: true, with the code, when this call is to fail. Counts every call.
 bool TakeFault(FaultCall call, uint16_t* code);
 

@@ -1,7 +1,12 @@
 // The command processor run as Vorlix runs it: one "/C" tail, on a scratch drive C:.
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,7 +16,59 @@
 namespace standins_test {
 namespace {
 
-class CommandTest : public StandinTest {};
+class CommandTest : public StandinTest {
+ protected:
+  struct Seen {
+    std::string commandLine;  // the process's, as /proc shows it, words joined by blanks
+    int exitCode = -1;
+  };
+  // Runs "/C tail" with standard input on a pipe and, once the process waits in a read of
+  // standard input, takes its command line; then writes input and ends the input.
+  Seen CommandLineWhileReading(const std::string& tail, const std::string& input) const {
+    std::string program = testsupport::LibexecPath("command");
+    std::vector<std::string> words = {program, tail};
+    std::vector<std::string> env = {"DOS_DRIVES=C=" + drive.path(), "TZ=UTC"};
+    for (char** e = environ; *e != nullptr; ++e)
+      if (std::string_view(*e).substr(0, 11) != "DOS_DRIVES=") env.push_back(*e);
+    std::vector<char*> argv, envp;
+    for (auto& w : words) argv.push_back(w.data());
+    for (auto& e : env) envp.push_back(e.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    int in[2];
+    if (pipe(in) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+      int null = open("/dev/null", O_WRONLY);
+      dup2(in[0], 0);
+      dup2(null, 1);
+      close(in[1]);
+      if (chdir(drive.path().c_str()) == 0) execve(program.c_str(), argv.data(), envp.data());
+      _exit(127);
+    }
+    close(in[0]);
+    Seen seen;
+    std::string proc = "/proc/" + std::to_string(pid);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+      // The system call it waits in: read (0) of descriptor 0.
+      if (testsupport::ReadFile(proc + "/syscall").starts_with("0 0x0 ")) {
+        seen.commandLine = testsupport::ReadFile(proc + "/cmdline");
+        break;
+      }
+      usleep(1000);
+    }
+    std::replace(seen.commandLine.begin(), seen.commandLine.end(), '\0', ' ');
+    if (!seen.commandLine.empty()) seen.commandLine.pop_back();
+    ssize_t written = write(in[1], input.data(), input.size());
+    (void)written;
+    close(in[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    seen.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return seen;
+  }
+};
 
 TEST_F(CommandTest, CopyToTheDriveRootAndOntoItself) {
   Write("pcb/DIR1", "dir file", Utc(1994, 5, 6, 7, 8, 10));
@@ -167,6 +224,45 @@ TEST_F(CommandTest, ProgramsAreFoundTheDosWayAndShellSyntaxIsInert) {
   // PATH is searched last.
   r = Command("/C true", "", {"PATH=/bin:/usr/bin"});
   EXPECT_EQ(r.exitCode, 0);
+}
+
+// Our pkzip runs in the command processor's own process when the program found is the command
+// processor's own file; any other program of the name, found first, is started as a program of
+// its own: a copy of ours, or a sysop's.
+TEST_F(CommandTest, OnlyTheStandInThatIsThisProgramRunsInItsProcess) {
+  if (!testsupport::PathExists("/proc/self/syscall")) GTEST_SKIP() << "no /proc/PID/syscall";
+  Write("FILE.TXT", "text");
+  Host("/usr/bin/zip", {"-q", "GAME.ZIP", "FILE.TXT"});
+  char cwd[PATH_MAX];
+  ASSERT_NE(realpath(drive.path().c_str(), cwd), nullptr);
+  std::string own = testsupport::LibexecPath("command");
+  const std::string tail = "/C PKZIP -Z C:\\GAME.ZIP";
+  struct Case {
+    const char* what;
+    std::string inCurrentDirectory;  // the PKZIP put there, "" for none
+    std::string commandLine;
+    bool commented;  // the input became the ZIP comment (else the script's MARKER file)
+  } const cases[] = {
+      {"the stand-in", "", own + " " + tail, true},
+      {"a copy of it", testsupport::ReadFile(own), "PKZIP -Z C:\\GAME.ZIP", true},
+      {"a script", "#!/bin/sh\nread line\necho \"$line\" > MARKER\n",
+       "/bin/sh " + std::string(cwd) + "/PKZIP -Z C:\\GAME.ZIP", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    unlink(Path("PKZIP").c_str());
+    if (!c.inCurrentDirectory.empty()) {
+      Write("PKZIP", c.inCurrentDirectory);
+      chmod(Path("PKZIP").c_str(), 0755);
+    }
+    std::string input = std::string("A ") + c.what + "\n";
+    Seen seen = CommandLineWhileReading(tail, input);
+    EXPECT_EQ(seen.commandLine, c.commandLine);
+    EXPECT_EQ(seen.exitCode, 0);
+    std::string comment = RunChild("/usr/bin/unzip", {"-z", Path("GAME.ZIP")}).out;
+    EXPECT_EQ(comment.find(input) != std::string::npos, c.commented) << comment;
+    EXPECT_EQ(Exists("MARKER") && Read("MARKER") == input, !c.commented);
+  }
 }
 
 }  // namespace

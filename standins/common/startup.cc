@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/drives.h"
+#include "platform/fault.h"
 
 namespace standins {
 
@@ -17,6 +18,22 @@ void StartStandin(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     std::exit(1);
   }
+}
+
+void ResetAsAtExec() {
+  std::fflush(stdout);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    struct sigaction old;
+    if (sigaction(sig, nullptr, &old) != 0) continue;
+    bool caught = (old.sa_flags & SA_SIGINFO) != 0 ||
+                  (old.sa_handler != SIG_DFL && old.sa_handler != SIG_IGN);
+    if (!caught) continue;
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(sig, &byDefault, nullptr);
+  }
+  dos::ForgetFaults();
 }
 
 void Say(std::string_view text) {

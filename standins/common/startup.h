@@ -9,6 +9,12 @@ namespace standins {
 // ends the program with status 1.
 void StartStandin(int argc, char** argv);
 
+// Puts this process in the state exec would give a program it starts, for a stand-in run in the
+// command processor's own process: every caught signal back at the default (ignored ones and
+// the blocked mask stay, as across exec), standard output flushed, and the fault seam's faults,
+// counts and tally dropped (the command processor took them out of the environment).
+void ResetAsAtExec();
+
 // One screen line of a stand-in on standard output, ended with carriage return and line feed as
 // the DOS programs end theirs.
 void Say(std::string_view text);

@@ -17,6 +17,7 @@
 #include "standins/pkzip/libzip_calls.h"
 #include "standins/pkzip/zip_archive.h"
 #include "standins/pkzip/zip_delete.h"
+#include "standins/programs/programs.h"
 
 namespace {
 
@@ -242,7 +243,7 @@ bool ApplyChanges(const standins::LibzipCalls& lz, zip_t* zip, const Options& o,
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int standins::PkzipMain(int argc, char** argv) {
   standins::StartStandin(argc, argv);
   Say("PKZIP (Vorlix stand-in)  ZIP add, move, delete and comment");
   Options o;

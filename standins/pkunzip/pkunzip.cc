@@ -17,6 +17,7 @@
 #include "standins/common/member_name.h"
 #include "standins/common/startup.h"
 #include "standins/pkzip/zip_archive.h"
+#include "standins/programs/programs.h"
 
 namespace {
 
@@ -351,7 +352,7 @@ int Extract(const Options& o, const std::string& hostArchive,
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int standins::PkunzipMain(int argc, char** argv) {
   standins::StartStandin(argc, argv);
   Say("PKUNZIP (Vorlix stand-in)  ZIP extract, test and list");
   Options o;

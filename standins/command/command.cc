@@ -1,6 +1,7 @@
 // command: the command processor. Runs the one command line of "/C command" and ends with the
 // command's exit status; nothing is ever handed to a host shell.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,7 +15,9 @@
 #include "standins/command/internal_commands.h"
 #include "standins/command/program_lookup.h"
 #include "standins/common/host_files.h"
+#include "standins/common/program_name.h"
 #include "standins/common/startup.h"
+#include "standins/programs/programs.h"
 
 namespace {
 
@@ -54,9 +57,19 @@ bool Redirect(const command::Redirection& r) {
   return true;
 }
 
+// The built-in stand-in the found program is: the file is this very program, under a stand-in's
+// name. Null for any other file.
+standins::ProgramEntry BuiltinFound(const std::string& program) {
+  standins::ProgramEntry entry = standins::BuiltinStandin(standins::ProgramName(program));
+  struct stat found, self;
+  if (entry == nullptr || stat(program.c_str(), &found) != 0 || stat("/proc/self/exe", &self) != 0)
+    return nullptr;
+  return found.st_dev == self.st_dev && found.st_ino == self.st_ino ? entry : nullptr;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+int standins::CommandMain(int argc, char** argv) {
   // The tail is taken as it stands: the drive layer must not rewrite "/C ..." as a host path.
   std::string error;
   if (!dos::Startup(1, argv, &error)) {
@@ -95,6 +108,12 @@ int main(int argc, char** argv) {
   std::vector<char*> args;
   for (auto& w : parsed.words) args.push_back(w.data());
   args.push_back(nullptr);
+  // One of our own stand-ins runs here, saving the start of a process; any other file, a
+  // sysop's PKUNZIP earlier on the search path or a copy of ours, is started as it always was.
+  if (standins::ProgramEntry entry = BuiltinFound(program)) {
+    standins::ResetAsAtExec();
+    return entry(int(parsed.words.size()), args.data());
+  }
   std::fflush(stdout);
   // The command processor's place is taken by the program, so its exit status is ours.
   execv(program.c_str(), args.data());

@@ -20,6 +20,7 @@
 #include "standins/common/member_name.h"
 #include "standins/common/replace_file.h"
 #include "standins/common/startup.h"
+#include "standins/programs/programs.h"
 
 namespace {
 
@@ -375,7 +376,7 @@ int Change(const Options& o, const std::string& hostArchive, bool exists,
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int standins::ArjMain(int argc, char** argv) {
   standins::StartStandin(argc, argv);
   Say("ARJ (Vorlix stand-in)  ARJ list, extract, test, add, move and comment");
   Options o;
