@@ -5,8 +5,6 @@
 #include <utime.h>
 
 #include <cstdio>
-#include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -182,7 +180,12 @@ std::vector<Addition> CollectAdditions(const Options& o, const std::string& host
 
 // The new comment from standard input, up to a Ctrl-Z, at most 65535 bytes.
 std::string ReadComment() {
-  std::string text(std::istreambuf_iterator<char>(std::cin), {});
+  // Through stdio, not iostream: the command processor shares this program, and iostream's
+  // set-up would run at each of its starts.
+  std::string text;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, n);
   size_t eof = text.find('\x1a');
   if (eof != std::string::npos) text.erase(eof);
   if (text.size() > 65535) text.resize(65535);
