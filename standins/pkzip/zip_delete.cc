@@ -188,19 +188,14 @@ uint64_t ZipDeletion::RemovedBefore(uint64_t offset) const {
 }
 
 bool ZipDeletion::CopyRange(int out, uint64_t start, uint64_t end, std::string* error) {
-  off_t in = off_t(start);
+  uint64_t in = start;
   uint64_t left = end - start;
-  // The kernel copies between the files where it can (no trip through our memory).
-  while (left > 0) {
-    ssize_t n = copy_file_range(fd_, &in, out, nullptr, left, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    left -= uint64_t(n);
-  }
-  std::vector<char> buffer(left > 0 ? size_t(1) << 18 : 0);
+  // Large reads and writes: on ext4 the kernel's copy_file_range goes through splice a page at
+  // a time and copies a large archive a quarter slower.
+  std::vector<char> buffer(left > 0 ? size_t(std::min<uint64_t>(left, uint64_t(1) << 20)) : 0);
   while (left > 0) {
     size_t want = size_t(std::min<uint64_t>(left, buffer.size()));
-    if (!ReadAt(fd_, buffer.data(), want, uint64_t(in))) {
+    if (!ReadAt(fd_, buffer.data(), want, in)) {
       *error = "can't read the archive";
       return false;
     }
@@ -208,7 +203,7 @@ bool ZipDeletion::CopyRange(int out, uint64_t start, uint64_t end, std::string* 
       *error = std::strerror(errno);
       return false;
     }
-    in += off_t(want);
+    in += want;
     left -= want;
   }
   return true;

@@ -1,7 +1,7 @@
 // Deleting ZIP members without rewriting the rest: the kept members' bytes are copied
-// unchanged in a few large runs (by the kernel where the file system lets it), the central
-// directory is streamed through with the kept entries' offsets moved, and the new archive is
-// renamed onto the old one once. Memory: four bytes a member.
+// unchanged in a few large runs (1 MB reads and writes), the central directory is streamed
+// through with the kept entries' offsets moved, and the new archive is renamed onto the old one
+// once. Memory: four bytes a member.
 #pragma once
 
 #include <cstdint>
