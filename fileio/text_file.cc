@@ -47,8 +47,47 @@ uint16_t NoFlush(TextFile&) {
   return 0;
 }
 
+// The stage's first `used` bytes to the file in one write; as DiskWrite, a short write is
+// taken back.
+uint16_t WriteStage(TextFile& file, uint32_t used) {
+  if (used == 0) return 0;
+  uint32_t start = 0;
+  bool known = dos::Seek(file.handle, 0, dos::kFromCurrent, &start) == dos::kOk;
+  uint32_t written = 0;
+  uint16_t error = dos::WriteLong(file.handle, file.stage, used, &written);
+  if (error != dos::kOk) return error;
+  if (written == used) return 0;
+  uint16_t none = 0;
+  if (known && dos::Seek(file.handle, int32_t(start), dos::kFromStart, nullptr) == dos::kOk)
+    dos::Write(file.handle, file.stage, 0, &none);
+  return kDiskWriteError;
+}
+
+// A full buffer stays where it is and the next one follows it in the stage, until the stage
+// has no room for another.
+uint16_t StagedWrite(TextFile& file) {
+  uint32_t used = uint32_t(file.buffer - file.stage) + file.readPosition;
+  file.readPosition = 0;
+  file.endOfData = 0;
+  if (file.stageSize - used >= file.bufferCapacity) {
+    file.buffer = file.stage + used;
+    return 0;
+  }
+  file.buffer = file.stage;
+  return WriteStage(file, used);
+}
+
 uint16_t DiskClose(TextFile& file) {
   return dos::Close(file.handle);
+}
+
+// CloseText has given the last buffer to StagedWrite; what the stage holds goes out.
+uint16_t StagedClose(TextFile& file) {
+  uint32_t used = uint32_t(file.buffer - file.stage);
+  file.buffer = file.stage;
+  uint16_t result = WriteStage(file, used);
+  uint16_t closed = DiskClose(file);
+  return result != 0 ? result : closed;
 }
 
 // The console: output goes to the screen at every write statement, input comes from the
@@ -184,6 +223,8 @@ void AssignText(TextFile& file, std::string_view name) {
   file.readPosition = 0;
   file.endOfData = 0;
   file.lineFeedEnds = false;
+  file.stage = nullptr;
+  file.stageSize = 0;
   std::memset(file.name, 0, sizeof file.name);
   size_t n = name.size() < size_t(kTextNameSize - 1) ? name.size() : size_t(kTextNameSize - 1);
   std::memcpy(file.name, name.data(), n);
@@ -201,6 +242,18 @@ void SetTextBuffer(TextFile& file, char* buffer, uint16_t capacity) {
   if (file.mode != FileMode::kClosed || buffer == nullptr || capacity < kTextBufferSize) return;
   file.buffer = buffer;
   file.bufferCapacity = capacity;
+}
+
+void SetTextStage(TextFile& file, char* stage, uint32_t size) {
+  if (file.mode != FileMode::kOutput || file.transferHandler != DiskWrite || stage == nullptr ||
+      size < file.bufferCapacity)
+    return;
+  std::memcpy(stage, file.buffer, file.readPosition);
+  file.stage = stage;
+  file.stageSize = size;
+  file.buffer = stage;
+  file.transferHandler = StagedWrite;
+  file.closeHandler = StagedClose;
 }
 
 void ResetText(TextFile& file) {

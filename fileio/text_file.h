@@ -52,6 +52,9 @@ struct TextFile {
   char ownBuffer[kTextBufferSize] = {};
   // A lone line feed ends a line too (files from the board: see EndLinesAtLineFeed).
   bool lineFeedEnds = false;
+  // An output file's large area, which the buffer moves through (see SetTextStage).
+  char* stage = nullptr;
+  uint32_t stageSize = 0;
 
   TextFile() = default;
   // The buffer field may point into the record itself, so a record is never copied.
@@ -68,6 +71,12 @@ void AssignText(TextFile& file, std::string_view name);
 void EndLinesAtLineFeed(TextFile& file);
 // Gives a closed file a larger buffer of the caller's (capacity at least 128 bytes).
 void SetTextBuffer(TextFile& file, char* buffer, uint16_t capacity);
+// Lets the text of a file open for output collect in a large area of the caller's (at least
+// the buffer's capacity), which goes to the file in one write when it is full and at the
+// close: a file written whole goes out in a few large writes instead of one a buffer, each of
+// which costs the host as much as many bytes. A short write takes back what reached the file,
+// as the ordinary transfer does.
+void SetTextStage(TextFile& file, char* stage, uint32_t size);
 
 // Open for input, create for output (an existing file loses its contents), open for appending
 // (written text goes at the first Ctrl-Z of the file's last 128-byte block, or at its end).

@@ -121,6 +121,59 @@ TEST_F(TextFileTest, WritesLinesWithCarriageReturnAndLineFeed) {
   EXPECT_EQ(testsupport::ReadFile(path), "new");
 }
 
+// The number of writes the file layer has made so far, from the fault seam's tally.
+long WritesSoFar() {
+  std::string tally = dos::FaultTally();
+  size_t at = tally.find("write=");
+  return at == std::string::npos ? -1 : std::stol(tally.substr(at + 6));
+}
+
+TEST_F(TextFileTest, AStagedFileGoesOutInOneWriteAStage) {
+  // 4 KB buffers in a 64 KB stage: 16 buffers a write. 300,000 bytes are five writes, the last
+  // at the close. A short write is taken back (a write of nothing cuts the file where the
+  // stage began) and is a disk write error at the statement that filled the stage.
+  static char stage[65536];
+  static char buffer[4096];
+  std::string line = std::string(98, 's');
+  std::string expected;
+  for (int i = 0; i < 3000; ++i) expected += line + "\r\n";
+  struct Case {
+    const char* name;
+    int faultedWrite;  // 0: none
+    long writes;
+    size_t kept;  // bytes in the file when the writing ends
+    uint16_t result;
+  } cases[] = {
+      {"whole", 0, 5, expected.size(), 0},
+      {"the second stage cut short", 2, 3, 65536, kDiskWriteError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir_.Path("staged.txt");
+    AssignText(file_, path);
+    SetTextBuffer(file_, buffer, sizeof buffer);
+    RewriteText(file_);
+    SetTextStage(file_, stage, sizeof stage);
+    if (c.faultedWrite)
+      dos::InjectFault(dos::FaultCall::kWrite, dos::kShortWrite, 1, c.faultedWrite - 1);
+    long before = WritesSoFar();
+    uint16_t result = 0;
+    for (int i = 0; i < 3000 && result == 0; ++i) {
+      WriteLine(file_, line);
+      result = IoResult();
+    }
+    if (result == 0) {
+      CloseText(file_);
+      result = IoResult();
+    }
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(WritesSoFar() - before, c.writes);
+    EXPECT_EQ(testsupport::ReadFile(path), expected.substr(0, c.kept));
+    if (file_.mode != FileMode::kClosed) CloseText(file_);
+    IoResult();
+  }
+}
+
 TEST_F(TextFileTest, AppendsAtTheFirstCtrlZOfTheLastBlock) {
   struct Case {
     const char* name;

@@ -245,12 +245,19 @@ uint16_t Read(Handle handle, void* buffer, uint16_t count, uint16_t* got) {
 }
 
 uint16_t Write(Handle handle, const void* buffer, uint16_t count, uint16_t* written) {
+  uint32_t n = 0;
+  uint16_t error = WriteLong(handle, buffer, count, &n);
+  *written = uint16_t(n);
+  return error;
+}
+
+uint16_t WriteLong(Handle handle, const void* buffer, uint32_t count, uint32_t* written) {
   *written = 0;
   uint16_t code;
   if (Faulted(FaultCall::kWrite, &code)) {
     if (code != kShortWrite) return code;
     // A disk that fills during the write: the first half reaches the file.
-    count = uint16_t(count / 2);
+    count = count / 2;
     if (count == 0) return kOk;  // never the write of nothing, which cuts the file
   }
   int fd = consoleHandles.count(handle) ? 1 : handle;
@@ -282,7 +289,7 @@ uint16_t Write(Handle handle, const void* buffer, uint16_t count, uint16_t* writ
     if (n == 0) break;
     total += size_t(n);
   }
-  *written = uint16_t(total);
+  *written = uint32_t(total);
   return kOk;
 }
 

@@ -36,6 +36,9 @@ uint16_t LockFile(Handle handle);
 uint16_t Read(Handle handle, void* buffer, uint16_t count, uint16_t* got);
 // A full disk is not an error here: *written is then smaller than count.
 uint16_t Write(Handle handle, const void* buffer, uint16_t count, uint16_t* written);
+// Write without DOS's 64 KB limit, for a program that writes a whole file in few large pieces
+// (the host's cost is in the number of writes); otherwise the same as Write.
+uint16_t WriteLong(Handle handle, const void* buffer, uint32_t count, uint32_t* written);
 uint16_t Seek(Handle handle, int32_t offset, uint8_t method, uint32_t* position);
 uint16_t Close(Handle handle);
 uint16_t Delete(std::string_view path);

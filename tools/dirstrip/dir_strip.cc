@@ -32,7 +32,9 @@ constexpr std::string_view kRatioPattern = "                               | Com
 constexpr std::string_view kSizePattern = "                               | Uncompressed Size: ";
 
 char inputBuffer[kBufferSize];
-char outputBuffer[kBufferSize];
+// The temporary file's text goes out a megabyte at a time: the host's cost is in the number of
+// writes far more than in their size.
+char outputStage[1 << 20];
 TextFile dirFile;
 TextFile tempFile;
 
@@ -403,9 +405,10 @@ void RunDirStrip(int argc, char** argv) {
   if (IoResult() != 0) Fail("Can't open DIR file ", names.dirFile);
 
   AssignText(tempFile, names.tempFile);
-  SetTextBuffer(tempFile, outputBuffer, kBufferSize);
+  SetTextBuffer(tempFile, outputStage, kBufferSize);
   RewriteText(tempFile);
   if (IoResult() != 0) Fail("Can't create tempfile ", names.tempFile);
+  SetTextStage(tempFile, outputStage, sizeof outputStage);
 
   Counts counts;
   CopyLines(counts);
