@@ -195,48 +195,8 @@ __attribute__((target("avx2"))) int PlainLineEndsAvx2(const char* p, const char*
 }
 #endif
 
-// The bytes of 64 that equal c, as bits.
-__attribute__((target("avx2"))) inline uint64_t Bytes64(__m256i low, __m256i high, char c) {
-  const __m256i v = _mm256_set1_epi8(c);
-  return uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, v)))) |
-         uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, v)))) << 32;
-}
-
-// The same, 64 bytes a step: where a block holds nothing but whole carriage return and line
-// feed pairs, each carriage return ends a plain line, and the block's lines are taken from its
-// bits without a branch a byte. The first block that holds anything else, and the last bytes,
-// go the way above.
-__attribute__((target("avx2,bmi"))) int PlainLineEndsBlocks(const char* p, const char* end,
-                                                            const char** ends, int max) {
-  int n = 0;
-  const char* block = p;
-  const char* line = p;  // where the next line starts: block or, behind a pair cut by the
-                         // block's edge, one byte on
-  while (end - block > 64) {
-    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
-    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
-    uint64_t from = line > block ? ~uint64_t(0) << (line - block) : ~uint64_t(0);
-    uint64_t cr = Bytes64(low, high, '\r') & from;
-    uint64_t lf = Bytes64(low, high, '\n') & from;
-    uint64_t z = Bytes64(low, high, kCtrlZ) & from;
-    // Every line feed right behind a carriage return, every carriage return followed by one.
-    bool pairsOnly = z == 0 && lf == (cr << 1) && ((cr >> 63) == 0 || block[64] == '\n');
-    if (!pairsOnly || n + __builtin_popcountll(cr) > max) break;
-    if (cr != 0) {
-      while (cr != 0) {
-        ends[n++] = block + __builtin_ctzll(cr);
-        cr &= cr - 1;
-      }
-      line = ends[n - 1] + 2;
-    }
-    block += 64;
-  }
-  return n + PlainLineEndsAvx2(line, end, ends + n, max - n);
-}
-
 PlainLineFinder ChoosePlainLineFinder() {
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")) return PlainLineEndsBlocks;
   if (__builtin_cpu_supports("avx2")) return PlainLineEndsAvx2;
 #endif
   return PlainLineEndsSse2;
@@ -253,6 +213,102 @@ struct Counts {
     if (kind == StatisticsLine::kUncompressedSize) ++size;
   }
 };
+
+// Where the plain lines of the input buffer have got to: the next line, the kept bytes not
+// written yet, the next "@" (looked for again only once a line passes it).
+struct PlainScan {
+  const char* line;
+  const char* kept;
+  const char* nextAt;
+  const char* end;
+  Counts* counts;
+  bool copied;
+};
+
+// The plain line from scan.line to its carriage return at lineEnd: decided where it lies, and
+// left out of the kept bytes when it is a statistics line.
+__attribute__((always_inline)) inline void TakeLine(PlainScan& scan, const char* lineEnd) {
+  const char* line = scan.line;
+  if (scan.nextAt < line) {
+    scan.nextAt = static_cast<const char*>(std::memchr(line, '@', size_t(scan.end - line)));
+    if (scan.nextAt == nullptr) scan.nextAt = scan.end;
+  }
+  size_t length = size_t(lineEnd - line);
+  bool atInHead = scan.nextAt < lineEnd && size_t(scan.nextAt - line) < kComparedHead;
+  StatisticsLine kind =
+      Classify(std::string_view(line, length < kLineLimit ? length : kLineLimit - 1), atInHead);
+  if (kind != StatisticsLine::kNone) {
+    scan.counts->Add(kind);
+    if (line > scan.kept)
+      WriteText(tempFile, std::string_view(scan.kept, size_t(line - scan.kept)));
+    scan.kept = lineEnd + 2;
+  }
+  scan.line = lineEnd + 2;
+  scan.copied = true;
+}
+
+#if defined(__x86_64__)
+// Where a 64-byte block holds carriage returns, line feeds and Ctrl-Z, as bits.
+struct LineBytes64 {
+  uint64_t cr, lf, z;
+};
+
+// The lines of one block, from scan.line on: where the block holds nothing but whole carriage
+// return and line feed pairs, each carriage return ends a plain line, found from the bits
+// without a branch a byte. False, with nothing taken, for any other block.
+__attribute__((always_inline)) inline bool TakeBlock(PlainScan& scan, const char* block,
+                                                     LineBytes64 m) {
+  uint64_t from = scan.line > block ? ~uint64_t(0) << (scan.line - block) : ~uint64_t(0);
+  uint64_t cr = m.cr & from;
+  // Every line feed right behind a carriage return, every carriage return followed by one.
+  if (((m.z & from) | ((m.lf & from) ^ (cr << 1))) != 0) return false;
+  if ((cr >> 63) != 0 && block[64] != '\n') return false;
+  for (; cr != 0; cr &= cr - 1) TakeLine(scan, block + __builtin_ctzll(cr));
+  return true;
+}
+
+__attribute__((target("avx2"))) inline uint64_t Bytes64(__m256i low, __m256i high, char c) {
+  const __m256i v = _mm256_set1_epi8(c);
+  return uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, v)))) |
+         uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, v)))) << 32;
+}
+
+// Whole blocks from scan.line on, until the first block of anything else or the last 64 bytes.
+__attribute__((target("avx2,bmi"))) void TakeBlocksAvx2(PlainScan& scan) {
+  for (const char* block = scan.line; scan.end - block > 64; block += 64) {
+    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+    if (!TakeBlock(
+            scan, block,
+            {Bytes64(low, high, '\r'), Bytes64(low, high, '\n'), Bytes64(low, high, kCtrlZ)}))
+      return;
+  }
+}
+
+// The same with AVX-512, where one compare gives the 64 bits.
+__attribute__((target("avx512bw,avx2,bmi"))) void TakeBlocksAvx512(PlainScan& scan) {
+  const __m512i cr = _mm512_set1_epi8('\r');
+  const __m512i lf = _mm512_set1_epi8('\n');
+  const __m512i z = _mm512_set1_epi8(kCtrlZ);
+  for (const char* block = scan.line; scan.end - block > 64; block += 64) {
+    __m512i b = _mm512_loadu_si512(block);
+    if (!TakeBlock(scan, block,
+                   {_mm512_cmpeq_epi8_mask(b, cr), _mm512_cmpeq_epi8_mask(b, lf),
+                    _mm512_cmpeq_epi8_mask(b, z)}))
+      return;
+  }
+}
+#endif
+
+using BlockTaker = void (*)(PlainScan& scan);
+
+BlockTaker ChooseBlockTaker() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi")) return TakeBlocksAvx512;
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")) return TakeBlocksAvx2;
+#endif
+  return nullptr;
+}
 
 // One line through the line reader, whatever it holds.
 void CopyOneLine(Counts& counts) {
@@ -286,39 +342,23 @@ bool CopyPlainLines(Counts& counts) {
   char* buffer = dirFile.buffer;
   const char* end = buffer + dirFile.endOfData;
   const char* line = buffer + dirFile.readPosition;
-  const char* kept = line;  // the kept bytes not written yet start here
-  bool copied = false;
-  // "@" is rare in a DIR file: the next one is looked for again only once a line passes it.
-  const char* nextAt = nullptr;
+  PlainScan scan = {line, line, nullptr, end, &counts, false};
+  // Whole blocks first, then line by line up to the end of the buffer.
+  static const BlockTaker takeBlocks = ChooseBlockTaker();
+  if (takeBlocks != nullptr) takeBlocks(scan);
   static const PlainLineFinder findPlainLines = ChoosePlainLineFinder();
   constexpr int kBatch = 256;
   const char* ends[kBatch];
   for (;;) {
-    int found = findPlainLines(line, end, ends, kBatch);
-    for (int i = 0; i < found; ++i) {
-      const char* lineEnd = ends[i];
-      if (nextAt < line) {
-        nextAt = static_cast<const char*>(std::memchr(line, '@', size_t(end - line)));
-        if (nextAt == nullptr) nextAt = end;
-      }
-      size_t length = size_t(lineEnd - line);
-      bool atInHead = nextAt < lineEnd && size_t(nextAt - line) < kComparedHead;
-      StatisticsLine kind =
-          Classify(std::string_view(line, length < kLineLimit ? length : kLineLimit - 1), atInHead);
-      if (kind != StatisticsLine::kNone) {
-        counts.Add(kind);
-        if (line > kept) WriteText(tempFile, std::string_view(kept, size_t(line - kept)));
-        kept = lineEnd + 2;
-      }
-      line = lineEnd + 2;
-      copied = true;
-    }
+    int found = findPlainLines(scan.line, end, ends, kBatch);
+    for (int i = 0; i < found; ++i) TakeLine(scan, ends[i]);
     if (found < kBatch) break;
   }
-  if (line > kept) WriteText(tempFile, std::string_view(kept, size_t(line - kept)));
+  if (scan.line > scan.kept)
+    WriteText(tempFile, std::string_view(scan.kept, size_t(scan.line - scan.kept)));
   IoCheck();
-  dirFile.readPosition = uint16_t(line - buffer);
-  return copied;
+  dirFile.readPosition = uint16_t(scan.line - buffer);
+  return scan.copied;
 }
 
 // Until the end-of-file test of the DIR file is true after a line; the first line is always
