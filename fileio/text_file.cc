@@ -24,43 +24,31 @@ uint16_t DiskRead(TextFile& file) {
   return error;
 }
 
+// Writes count bytes in one write. A full disk shows as a short write: what did reach the file
+// is taken back, so a file written in one transfer (a DIR entry) is either whole or as it was.
+uint16_t WriteWhole(TextFile& file, const char* bytes, uint32_t count) {
+  if (count == 0) return 0;
+  uint32_t start = 0;
+  bool known = dos::Seek(file.handle, 0, dos::kFromCurrent, &start) == dos::kOk;
+  uint32_t written = 0;
+  uint16_t error = dos::WriteLong(file.handle, bytes, count, &written);
+  if (error != dos::kOk) return error;
+  if (written == count) return 0;
+  uint16_t none = 0;
+  if (known && dos::Seek(file.handle, int32_t(start), dos::kFromStart, nullptr) == dos::kOk)
+    dos::Write(file.handle, bytes, 0, &none);
+  return kDiskWriteError;
+}
+
 uint16_t DiskWrite(TextFile& file) {
   uint16_t count = file.readPosition;
   file.readPosition = 0;
   file.endOfData = 0;
-  if (count == 0) return 0;
-  uint32_t start = 0;
-  bool known = dos::Seek(file.handle, 0, dos::kFromCurrent, &start) == dos::kOk;
-  uint16_t written = 0;
-  uint16_t error = dos::Write(file.handle, file.buffer, count, &written);
-  if (error != dos::kOk) return error;
-  if (written == count) return 0;
-  // A full disk shows as a short write. What did reach the file is taken back, so a file
-  // written in one transfer (a DIR entry) is either whole or as it was.
-  uint16_t none = 0;
-  if (known && dos::Seek(file.handle, int32_t(start), dos::kFromStart, nullptr) == dos::kOk)
-    dos::Write(file.handle, file.buffer, 0, &none);
-  return kDiskWriteError;
+  return WriteWhole(file, file.buffer, count);
 }
 
 uint16_t NoFlush(TextFile&) {
   return 0;
-}
-
-// The stage's first `used` bytes to the file in one write; as DiskWrite, a short write is
-// taken back.
-uint16_t WriteStage(TextFile& file, uint32_t used) {
-  if (used == 0) return 0;
-  uint32_t start = 0;
-  bool known = dos::Seek(file.handle, 0, dos::kFromCurrent, &start) == dos::kOk;
-  uint32_t written = 0;
-  uint16_t error = dos::WriteLong(file.handle, file.stage, used, &written);
-  if (error != dos::kOk) return error;
-  if (written == used) return 0;
-  uint16_t none = 0;
-  if (known && dos::Seek(file.handle, int32_t(start), dos::kFromStart, nullptr) == dos::kOk)
-    dos::Write(file.handle, file.stage, 0, &none);
-  return kDiskWriteError;
 }
 
 // A full buffer stays where it is and the next one follows it in the stage, until the stage
@@ -74,7 +62,7 @@ uint16_t StagedWrite(TextFile& file) {
     return 0;
   }
   file.buffer = file.stage;
-  return WriteStage(file, used);
+  return WriteWhole(file, file.stage, used);
 }
 
 uint16_t DiskClose(TextFile& file) {
@@ -85,7 +73,7 @@ uint16_t DiskClose(TextFile& file) {
 uint16_t StagedClose(TextFile& file) {
   uint32_t used = uint32_t(file.buffer - file.stage);
   file.buffer = file.stage;
-  uint16_t result = WriteStage(file, used);
+  uint16_t result = WriteWhole(file, file.stage, used);
   uint16_t closed = DiskClose(file);
   return result != 0 ? result : closed;
 }
