@@ -6,6 +6,7 @@
 #include "fileio/text_file.h"
 #include "inspect/command_table.h"
 #include "inspect/integrity_test.h"
+#include "inspect/listing_file.h"
 #include "inspect/run_command.h"
 #include "job/job_context.h"
 #include "job/setting_tests.h"
@@ -28,9 +29,6 @@ struct RepackDirs {
   Str originDir;  // where the upload lies, as a path that holds from any current directory
 };
 RepackDirs dirs;
-
-// The list commands write into this file of the current directory.
-constexpr char kListingName[] = "$VXVIEW.TMP";
 
 // dir and name joined by one "\".
 Str Join(std::string_view dir, std::string_view name) {
@@ -104,8 +102,8 @@ bool Listed(JobContext& job, std::string_view archive, Command (*list)(const Job
             ListingLayout layout, bool withCrc, ListingDigest* digest) {
   job.uploadPath = archive;
   Run(job, list(job));
-  bool read = DigestListing(kListingName, layout, withCrc, digest);
-  dos::Delete(kListingName);
+  bool read = DigestListing(kListingFileName, layout, withCrc, digest);
+  dos::Delete(kListingFileName);
   return read;
 }
 
