@@ -20,19 +20,21 @@ CheckLineState Wrong(Str* why, std::string_view text) {
   return CheckLineState::kWrong;
 }
 
-// A whole number of at most nine digits (so a limit in MB can be taken times 2^20 in 64 bits).
-bool ReadNumber(std::string_view text, uint32_t* value) {
-  if (text.empty() || text.size() > 9) return false;
-  uint32_t v = 0;
+// A limit has at most nine digits, so a limit in MB can be taken times 2^20 in 64 bits.
+constexpr int kLimitDigits = 9;
+
+}  // namespace
+
+bool ReadWholeNumber(std::string_view text, int maxDigits, uint64_t* value) {
+  if (text.empty() || text.size() > size_t(maxDigits)) return false;
+  uint64_t v = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
-    v = v * 10 + uint32_t(c - '0');
+    v = v * 10 + uint64_t(c - '0');
   }
   *value = v;
   return true;
 }
-
-}  // namespace
 
 CheckLineState ReadIntegrityLine(std::string_view line, Str* why) {
   if (IsOff(line)) return CheckLineState::kOff;
@@ -78,7 +80,9 @@ CheckLineState ReadLimitsLine(std::string_view line, UnpackLimits* limits, Str* 
     if (at == line.size()) break;
     size_t end = at;
     while (end < line.size() && !IsBlank(line[end]) && line[end] != ',') ++end;
-    if (count == 3 || !ReadNumber(line.substr(at, end - at), fields[count])) break;
+    uint64_t value = 0;
+    if (count == 3 || !ReadWholeNumber(line.substr(at, end - at), kLimitDigits, &value)) break;
+    *fields[count] = uint32_t(value);
     ++count;
     at = end;
   }

@@ -34,6 +34,10 @@ CheckLineState ReadLimitsLine(std::string_view line, UnpackLimits* limits, Str* 
 // be there and the path must not name a directory.
 CheckLineState ReadIndexLine(std::string_view line, Str* why);
 
+// A whole number of 1 to maxDigits decimal digits (at most 19, so that it fits in 64 bits) and
+// nothing else; *value is left alone when the text is no such number.
+bool ReadWholeNumber(std::string_view text, int maxDigits, uint64_t* value);
+
 // A configured line that is wrong: its number, the check's name and what is wrong.
 struct CheckLineFault {
   int line = 0;

@@ -33,14 +33,7 @@ Words SplitWords(std::string_view line) {
 }
 
 bool ReadCount(std::string_view word, uint64_t* value) {
-  if (word.empty() || word.size() > 19) return false;
-  uint64_t v = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + uint64_t(c - '0');
-  }
-  *value = v;
-  return true;
+  return ReadWholeNumber(word, 19, value);
 }
 
 Str Number(uint64_t value) {
