@@ -36,6 +36,11 @@ Str Padded(std::string_view text, int width) {
 
 }  // namespace
 
+void SayDetail(Str* detail, std::initializer_list<std::string_view> pieces) {
+  detail->Clear();
+  for (std::string_view p : pieces) detail->Append(p);
+}
+
 int CheckExitCode(CheckFailureKind kind) {
   return Of(kind).exitCode;
 }

@@ -2,6 +2,7 @@
 // the layout of the age test's notice, saying which check failed and why.
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 
 #include "console/text.h"
@@ -20,6 +21,9 @@ struct CheckFailure {
   Str detail;  // what was wrong, one line; shown, logged and written into the notice
   Str note;    // more for the sysop's console only (a scanner's complaint naming the board's files)
 };
+
+// *detail made of the pieces, in place of what it held.
+void SayDetail(Str* detail, std::initializer_list<std::string_view> pieces);
 
 // 110 to 115, one for each kind, in the order above.
 int CheckExitCode(CheckFailureKind kind);

@@ -3,6 +3,7 @@
 #include "console/text_helpers.h"
 #include "fileio/fast_read_line.h"
 #include "fileio/text_file.h"
+#include "inspect/check_notice.h"
 #include "platform/clock.h"
 #include "platform/dos_error.h"
 #include "platform/dos_file.h"
@@ -69,13 +70,7 @@ bool FindInIndex(std::string_view indexPath, const DigestText& digest, Str* deta
         fields[i] = rest.substr(0, blank);
         rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
       }
-      detail->Clear();
-      detail->Append("Same as ");
-      detail->Append(fields[3]);
-      detail->Append(" of ");
-      detail->Append(fields[1]);
-      detail->Append(" ");
-      detail->Append(fields[2].substr(0, 5));
+      SayDetail(detail, {"Same as ", fields[3], " of ", fields[1], " ", fields[2].substr(0, 5)});
       found = true;
     }
   }

@@ -48,11 +48,6 @@ Str Number(uint64_t value) {
   return text;
 }
 
-void Say(Str* detail, std::initializer_list<std::string_view> pieces) {
-  detail->Clear();
-  for (std::string_view p : pieces) detail->Append(p);
-}
-
 std::string_view SeparatorOf(FileKind kind) {
   switch (kind) {
     case FileKind::kZip:
@@ -115,12 +110,13 @@ bool ParseTotalsFigures(std::string_view line, FileKind kind, ListingFigures* fi
 bool WithinUnpackLimits(const ListingFigures& f, const UnpackLimits& limits, Str* detail) {
   if (limits.totalMegabytes > 0 && f.unpacked > uint64_t(limits.totalMegabytes) * kMegabyte) {
     uint64_t megabytes = f.unpacked / kMegabyte + (f.unpacked % kMegabyte != 0 ? 1 : 0);
-    Say(detail,
-        {Number(megabytes), " MB unpacked, the limit is ", Number(limits.totalMegabytes), " MB"});
+    SayDetail(detail, {Number(megabytes), " MB unpacked, the limit is ",
+                       Number(limits.totalMegabytes), " MB"});
     return false;
   }
   if (limits.memberCount > 0 && f.members > limits.memberCount) {
-    Say(detail, {"Holds ", Number(f.members), " files, the limit is ", Number(limits.memberCount)});
+    SayDetail(detail,
+              {"Holds ", Number(f.members), " files, the limit is ", Number(limits.memberCount)});
     return false;
   }
   // unpacked / packed > ratio, without a division that loses the remainder.
@@ -133,7 +129,7 @@ bool WithinUnpackLimits(const ListingFigures& f, const UnpackLimits& limits, Str
       ratio += Number(f.unpacked / f.packed + (f.unpacked % f.packed != 0 ? 1 : 0)).view();
       ratio += " to 1";
     }
-    Say(detail, {ratio, ", the limit is ", Number(limits.ratio), " to 1"});
+    SayDetail(detail, {ratio, ", the limit is ", Number(limits.ratio), " to 1"});
     return false;
   }
   return true;

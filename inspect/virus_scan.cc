@@ -11,11 +11,6 @@ namespace {
 char uploadHostPath[4096];
 dos::HostRun scan;
 
-void Say(Str* text, std::initializer_list<std::string_view> pieces) {
-  text->Clear();
-  for (std::string_view p : pieces) text->Append(p);
-}
-
 // The scanner's line with the board's directories left out: callers see the notice.
 Str WithFileName(std::string_view line, std::string_view hostPath, std::string_view fileName) {
   Str out;
@@ -49,14 +44,14 @@ bool ScanUpload(JobContext& job, const ScannerWords& words, CheckFailure* failur
                       timeLimitMilliseconds, &scan);
 
   if (scan.startError == 2) {
-    Say(&failure->detail, {"The scanner ", program, " is not there"});
+    SayDetail(&failure->detail, {"The scanner ", program, " is not there"});
   } else if (scan.startError != 0) {
-    Say(&failure->detail, {"The scanner ", program, " cannot be started"});
+    SayDetail(&failure->detail, {"The scanner ", program, " cannot be started"});
   } else if (scan.timedOut) {
-    Say(&failure->detail, {"The scanner gave no answer within ",
-                           LongToText(timeLimitMilliseconds / 1000).view(), " s"});
+    SayDetail(&failure->detail, {"The scanner gave no answer within ",
+                                 LongToText(timeLimitMilliseconds / 1000).view(), " s"});
   } else if (scan.signal != 0) {
-    Say(&failure->detail, {"The scanner ended on signal ", LongToText(scan.signal).view()});
+    SayDetail(&failure->detail, {"The scanner ended on signal ", LongToText(scan.signal).view()});
   } else if (scan.exitStatus == 0) {
     return true;
   } else if (scan.exitStatus == 1) {
@@ -66,8 +61,8 @@ bool ScanUpload(JobContext& job, const ScannerWords& words, CheckFailure* failur
                           : Str("The scanner found a virus");
     return false;
   } else {
-    Say(&failure->detail,
-        {"The scanner failed with exit code ", LongToText(scan.exitStatus).view()});
+    SayDetail(&failure->detail,
+              {"The scanner failed with exit code ", LongToText(scan.exitStatus).view()});
   }
   // The scanner's own complaint is for the sysop's console: it may name the board's files.
   failure->note =
