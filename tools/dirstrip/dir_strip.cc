@@ -118,90 +118,6 @@ StatisticsLine Classify(std::string_view piece) {
   return Classify(piece, std::memchr(piece.data(), '@', head) != nullptr);
 }
 
-inline bool LineByte(char c) {
-  return c == '\r' || c == '\n' || c == kCtrlZ;
-}
-
-// The plain lines from p on: those that lie whole before end and end with carriage return
-// and line feed, with no other carriage return, line feed or Ctrl-Z in them. Puts the
-// position of each one's carriage return into ends, at most max of them, and stops before the
-// first other line; returns how many. A DIR line is short, so a whole batch of lines is found
-// in one call, 32 bytes a step.
-using PlainLineFinder = int (*)(const char* p, const char* end, const char** ends, int max);
-
-#if defined(__SSE2__)
-inline __m128i LineBytes16(const char* p) {
-  __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  return _mm_or_si128(
-      _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(b, _mm_set1_epi8('\n'))),
-      _mm_cmpeq_epi8(b, _mm_set1_epi8(kCtrlZ)));
-}
-#endif
-
-int PlainLineEndsSse2(const char* p, const char* end, const char** ends, int max) {
-  int n = 0;
-  while (n < max) {
-    const char* q = p;
-#if defined(__SSE2__)
-    for (; end - q >= 32; q += 32) {
-      __m128i low = LineBytes16(q), high = LineBytes16(q + 16);
-      if (_mm_movemask_epi8(_mm_or_si128(low, high)) == 0) continue;
-      unsigned bits = unsigned(_mm_movemask_epi8(low)) | unsigned(_mm_movemask_epi8(high)) << 16;
-      q += __builtin_ctz(bits);
-      goto found;
-    }
-#endif
-    while (q < end && !LineByte(*q)) ++q;
-#if defined(__SSE2__)
-  found:
-#endif
-    if (end - q < 2 || q[0] != '\r' || q[1] != '\n') break;
-    ends[n++] = q;
-    p = q + 2;
-  }
-  return n;
-}
-
-#if defined(__x86_64__)
-// The same on processors with AVX2 (nearly every x86-64 one in use).
-__attribute__((target("avx2"))) int PlainLineEndsAvx2(const char* p, const char* end,
-                                                      const char** ends, int max) {
-  const __m256i cr = _mm256_set1_epi8('\r');
-  const __m256i lf = _mm256_set1_epi8('\n');
-  const __m256i z = _mm256_set1_epi8(kCtrlZ);
-  int n = 0;
-  while (n < max) {
-    const char* q = p;
-    for (;;) {
-      if (end - q < 32) {
-        while (q < end && !LineByte(*q)) ++q;
-        break;
-      }
-      __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-      unsigned bits = unsigned(_mm256_movemask_epi8(
-          _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(b, cr), _mm256_cmpeq_epi8(b, lf)),
-                          _mm256_cmpeq_epi8(b, z))));
-      if (bits != 0) {
-        q += __builtin_ctz(bits);
-        break;
-      }
-      q += 32;
-    }
-    if (end - q < 2 || q[0] != '\r' || q[1] != '\n') break;
-    ends[n++] = q;
-    p = q + 2;
-  }
-  return n;
-}
-#endif
-
-PlainLineFinder ChoosePlainLineFinder() {
-#if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return PlainLineEndsAvx2;
-#endif
-  return PlainLineEndsSse2;
-}
-
 struct Counts {
   int32_t files = 0;
   int32_t ratio = 0;
@@ -346,13 +262,10 @@ bool CopyPlainLines(Counts& counts) {
   // Whole blocks first, then line by line up to the end of the buffer.
   static const BlockTaker takeBlocks = ChooseBlockTaker();
   if (takeBlocks != nullptr) takeBlocks(scan);
-  static const PlainLineFinder findPlainLines = ChoosePlainLineFinder();
-  constexpr int kBatch = 256;
-  const char* ends[kBatch];
-  for (;;) {
-    int found = findPlainLines(scan.line, end, ends, kBatch);
-    for (int i = 0; i < found; ++i) TakeLine(scan, ends[i]);
-    if (found < kBatch) break;
+  while (scan.line < end) {
+    const char* lineEnd = FindLineByte(scan.line, end);
+    if (end - lineEnd < 2 || lineEnd[0] != '\r' || lineEnd[1] != '\n') break;
+    TakeLine(scan, lineEnd);
   }
   if (scan.line > scan.kept)
     WriteText(tempFile, std::string_view(scan.kept, size_t(scan.line - scan.kept)));
