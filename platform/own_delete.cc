@@ -5,16 +5,12 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
 
 namespace dos {
 namespace {
-
-// The command processor's blanks; "<" and ">" end a word.
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 
 bool SameLetters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -42,40 +38,6 @@ bool IsOwnCommandProcessor(const std::string& program, const struct stat& st) {
   }
   return own.st_ino != 0 && st.st_dev == own.st_dev && st.st_ino == own.st_ino &&
          NamedCommand(program);
-}
-
-// The words and the one output redirection of "/C command", split as the command processor
-// splits them. False when the line holds anything else (input, appending, a second target).
-bool SplitTail(std::string_view tail, std::vector<std::string_view>* words,
-               std::string_view* target) {
-  size_t i = 0;
-  while (i < tail.size() && IsBlank(tail[i])) ++i;
-  if (i + 1 >= tail.size() || tail[i] != '/' || (tail[i + 1] != 'C' && tail[i + 1] != 'c'))
-    return false;
-  std::string_view line = tail.substr(i + 2);
-  bool redirected = false;
-  for (i = 0; i < line.size();) {
-    char c = line[i];
-    if (IsBlank(c)) {
-      ++i;
-      continue;
-    }
-    bool isTarget = false;
-    if (c == '<') return false;
-    if (c == '>') {
-      if (redirected || (i + 1 < line.size() && line[i + 1] == '>')) return false;
-      redirected = isTarget = true;
-      for (++i; i < line.size() && IsBlank(line[i]);) ++i;
-    }
-    size_t start = i;
-    while (i < line.size() && !IsBlank(line[i]) && line[i] != '<' && line[i] != '>') ++i;
-    if (i == start) return false;
-    if (isTarget)
-      *target = line.substr(start, i - start);
-    else
-      words->push_back(line.substr(start, i - start));
-  }
-  return redirected;
 }
 
 // A name that resolves to the same file here and in a child started in the current directory:
@@ -109,13 +71,21 @@ int DeleteAsCommand(std::string_view name) {
 
 bool RunOwnDelete(const std::string& program, const struct stat& programStat, std::string_view tail,
                   int* exitStatus) {
-  std::vector<std::string_view> words;
-  std::string_view target;
-  if (!SplitTail(tail, &words, &target) || words.size() != 2) return false;
+  // The words and the one output redirection of "/C command", split as the command processor
+  // splits them; anything else on the line (input, appending, a second target) is left to it.
+  std::string_view line;
+  CommandLine parsed;
+  std::string error;
+  if (!CommandOfTail(tail, &line) || !ParseCommandLine(line, &parsed, &error)) return false;
+  const std::vector<std::string>& words = parsed.words;
+  if (words.size() != 2 || parsed.redirections.size() != 1 ||
+      parsed.redirections[0].kind != Redirection::kOutput)
+    return false;
   if (!SameLetters(words[0], "DEL") && !SameLetters(words[0], "ERASE")) return false;
   if (!IsPlainName(words[1])) return false;
   ResolvedPath output;
-  if (ResolvePath(target, &output) != 0 || output.device != Device::kNul) return false;
+  if (ResolvePath(parsed.redirections[0].target, &output) != 0 || output.device != Device::kNul)
+    return false;
   if (!IsOwnCommandProcessor(program, programStat)) return false;
   int status = DeleteAsCommand(words[1]);
   if (exitStatus) *exitStatus = status;
