@@ -2,9 +2,7 @@
 // (-T) and extracts them into the current or a named directory, never outside it and never
 // asking. Stored and deflated members and those of PKZIP 1.x (shrunk, reduced, imploded) are
 // decoded here; libzip takes the rarer later methods.
-#include <dlfcn.h>
 #include <sys/stat.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include "standins/common/host_files.h"
 #include "standins/common/member_name.h"
 #include "standins/common/startup.h"
+#include "standins/pkzip/libzip_calls.h"
 #include "standins/pkzip/zip_archive.h"
 #include "standins/programs/programs.h"
 
@@ -163,19 +162,19 @@ int List(const Options& o, standins::ZipDirectory& directory) {
 // Members of methods other than stored and deflated (bzip2, xz and the like): through libzip,
 // loaded on first need. Nearly every DOS archive is deflated, and a search for one DIZ should
 // not pay for loading libzip and what it links.
-class Libzip {
+class LibzipArchive {
  public:
-  ~Libzip() {
-    if (zip_) discard_(zip_);
+  ~LibzipArchive() {
+    if (zip_) lz_->zip_discard(zip_);
   }
   // Writes the member's bytes to out (nowhere when out is null: a test); libzip checks the
   // CRC-32 as it reads.
   bool Extract(const std::string& hostArchive, zip_uint64_t index, FILE* out, std::string* error) {
-    if (!Load(hostArchive)) {
+    if (!Open(hostArchive)) {
       *error = "compression method not supported";
       return false;
     }
-    zip_file_t* zf = fopenIndex_(zip_, index, 0);
+    zip_file_t* zf = lz_->zip_fopen_index(zip_, index, 0);
     if (!zf) {
       *error = "compression method not supported";
       return false;
@@ -183,38 +182,28 @@ class Libzip {
     bool ok = true;
     char buf[65536];
     zip_int64_t n;
-    while ((n = fread_(zf, buf, sizeof buf)) > 0)
+    while ((n = lz_->zip_fread(zf, buf, sizeof buf)) > 0)
       if (out && std::fwrite(buf, 1, size_t(n), out) != size_t(n)) {
         ok = false;
         break;
       }
     if (n < 0) ok = false;
-    fclose_(zf);
+    lz_->zip_fclose(zf);
     if (!ok) *error = "damaged data";
     return ok;
   }
 
  private:
-  bool Load(const std::string& hostArchive) {
+  bool Open(const std::string& hostArchive) {
     if (zip_) return true;
-    void* lib = dlopen(VORLIX_LIBZIP_NAME, RTLD_NOW | RTLD_LOCAL);
-    if (!lib) lib = dlopen("libzip.so", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) return false;
-    auto open = reinterpret_cast<zip_t* (*)(const char*, int, int*)>(dlsym(lib, "zip_open"));
-    fopenIndex_ = reinterpret_cast<decltype(fopenIndex_)>(dlsym(lib, "zip_fopen_index"));
-    fread_ = reinterpret_cast<decltype(fread_)>(dlsym(lib, "zip_fread"));
-    fclose_ = reinterpret_cast<decltype(fclose_)>(dlsym(lib, "zip_fclose"));
-    discard_ = reinterpret_cast<decltype(discard_)>(dlsym(lib, "zip_discard"));
-    if (!open || !fopenIndex_ || !fread_ || !fclose_ || !discard_) return false;
+    lz_ = standins::Libzip();
+    if (!lz_) return false;
     int zerr = 0;
-    zip_ = open(hostArchive.c_str(), ZIP_RDONLY, &zerr);
+    zip_ = lz_->zip_open(hostArchive.c_str(), ZIP_RDONLY, &zerr);
     return zip_ != nullptr;
   }
+  const standins::LibzipCalls* lz_ = nullptr;
   zip_t* zip_ = nullptr;
-  zip_file_t* (*fopenIndex_)(zip_t*, zip_uint64_t, zip_flags_t) = nullptr;
-  zip_int64_t (*fread_)(zip_file_t*, void*, zip_uint64_t) = nullptr;
-  int (*fclose_)(zip_file_t*) = nullptr;
-  void (*discard_)(zip_t*) = nullptr;
 };
 
 // PKUNZIP's word for unpacking each method.
@@ -245,7 +234,7 @@ int Test(const Options& o, const std::string& hostArchive,
     Say("PKUNZIP: (E3) Error in ZIP file");
     return 3;
   }
-  Libzip libzip;
+  LibzipArchive libzip;
   unsigned tested = 0, failed = 0;
   std::string readError;
   directory.ForEach(
@@ -292,7 +281,7 @@ int Extract(const Options& o, const std::string& hostArchive,
     Say("PKUNZIP: (E3) Error in ZIP file");
     return 3;
   }
-  Libzip libzip;
+  LibzipArchive libzip;
   int status = 0, extracted = 0;
   std::string readError;
   directory.ForEach(

@@ -25,8 +25,10 @@ const LibzipCalls* Libzip() {
   LibzipCalls& c = calls;
   bool all = Find(lib, "zip_close", &c.zip_close) && Find(lib, "zip_delete", &c.zip_delete) &&
              Find(lib, "zip_discard", &c.zip_discard) &&
-             Find(lib, "zip_file_add", &c.zip_file_add) &&
+             Find(lib, "zip_file_add", &c.zip_file_add) && Find(lib, "zip_fclose", &c.zip_fclose) &&
              Find(lib, "zip_file_replace", &c.zip_file_replace) &&
+             Find(lib, "zip_fopen_index", &c.zip_fopen_index) &&
+             Find(lib, "zip_fread", &c.zip_fread) &&
              Find(lib, "zip_get_archive_comment", &c.zip_get_archive_comment) &&
              Find(lib, "zip_get_name", &c.zip_get_name) &&
              Find(lib, "zip_get_num_entries", &c.zip_get_num_entries) &&
