@@ -309,9 +309,7 @@ int Test(const Options& o, const std::string& hostArchive, const standins::ArjAr
     Say("Testing: " + standins::Printable(standins::Upper(m.name)) + "  " + result);
   }
   std::filesystem::remove_all(dir);
-  Say("Tested " + std::to_string(chosen.size()) +
-      " file(s): " + (failed ? std::to_string(failed) + " failed" : std::string("no errors")));
-  return failed ? 3 : 0;
+  return standins::SayTested(unsigned(chosen.size()), failed);
 }
 
 bool CopyFile(const std::string& from, const std::string& to) {

@@ -41,4 +41,10 @@ void Say(std::string_view text) {
   std::fwrite("\r\n", 1, 2, stdout);
 }
 
+int SayTested(unsigned tested, unsigned failed) {
+  Say("Tested " + std::to_string(tested) +
+      " file(s): " + (failed ? std::to_string(failed) + " failed" : std::string("no errors")));
+  return failed ? 3 : 0;
+}
+
 }  // namespace standins

@@ -19,4 +19,8 @@ void ResetAsAtExec();
 // the DOS programs end theirs.
 void Say(std::string_view text);
 
+// The last line of a test ("Tested 2 file(s): no errors", or "..: 1 failed") and the status the
+// test ends with: 3 when a member failed, else 0.
+int SayTested(unsigned tested, unsigned failed);
+
 }  // namespace standins

@@ -283,9 +283,7 @@ int Test(const Options& o, const std::string& host, const std::string& shown,
     Say("No files found");
     return 1;
   }
-  Say("Tested " + std::to_string(tested) +
-      " file(s): " + (failed ? std::to_string(failed) + " failed" : std::string("no errors")));
-  return failed ? 3 : 0;
+  return standins::SayTested(tested, failed);
 }
 
 int Add(const Options& o, const std::string& host, bool exists, const std::string& shown) {

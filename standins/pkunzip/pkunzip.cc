@@ -262,9 +262,7 @@ int Test(const Options& o, const std::string& hostArchive,
     Say("PKUNZIP: (W18) Warning! file(s) not found");
     return 11;
   }
-  Say("Tested " + std::to_string(tested) +
-      " file(s): " + (failed ? std::to_string(failed) + " failed" : std::string("no errors")));
-  return failed ? 3 : 0;
+  return standins::SayTested(tested, failed);
 }
 
 int Extract(const Options& o, const std::string& hostArchive,
