@@ -147,6 +147,31 @@ std::string WriteNameList(const std::string& dir, const std::vector<std::string>
   return path;
 }
 
+// Whether a stored name may be handed to the host arj: not one that would leave its directory,
+// nor one it would read as a switch or a wild card. False with the reason.
+bool ArjMayTake(const std::string& name, std::string* relative, std::string* reason) {
+  if (!standins::SafeRelativePath(name, relative, reason)) return false;
+  if (name.find_first_of("*?!") != std::string::npos || name[0] == '-') {
+    *reason = "not a DOS name";
+    return false;
+  }
+  return true;
+}
+
+// The host arj extracts the members the list names into dir. -p1: names match whole stored
+// paths, so nothing but the chosen members comes out.
+void HostExtract(const std::string& hostArchive, const std::string& list, const std::string& dir) {
+  standins::RunHostProgram(kHostArj, {"x", "-y", "-p1", hostArchive, "!" + list}, dir, false);
+}
+
+// Where the host arj put the member of that stored name, below dir.
+std::string ProducedPath(const std::string& dir, const std::string& stored) {
+  std::string produced = dir + "/" + stored;
+  for (char& ch : produced)
+    if (ch == '\\') ch = '/';
+  return produced;
+}
+
 int Extract(const Options& o, const std::string& hostArchive, const standins::ArjArchive& archive) {
   bool withPaths = o.command == 'X';
   std::string baseDir = standins::HostCurrentDirectory();
@@ -161,13 +186,8 @@ int Extract(const Options& o, const std::string& hostArchive, const standins::Ar
     if (!Wanted(o, m)) continue;
     std::string shown = standins::Printable(standins::Upper(m.name));
     std::string relative, reason;
-    if (!standins::SafeRelativePath(m.name, &relative, &reason)) {
+    if (!ArjMayTake(m.name, &relative, &reason)) {
       Say("Skipping " + shown + ": " + reason);
-      status = 1;
-      continue;
-    }
-    if (m.name.find_first_of("*?!") != std::string::npos || m.name[0] == '-') {
-      Say("Skipping " + shown + ": not a DOS name");
       status = 1;
       continue;
     }
@@ -195,12 +215,9 @@ int Extract(const Options& o, const std::string& hostArchive, const standins::Ar
     if (!work.empty()) std::filesystem::remove_all(work);
     return 1;
   }
-  // -p1: names match whole stored paths, so nothing but the chosen members comes out.
-  standins::RunHostProgram(kHostArj, {"x", "-y", "-p1", hostArchive, "!" + list}, work, false);
+  HostExtract(hostArchive, list, work);
   for (const auto& c : chosen) {
-    std::string produced = work + "/" + c.stored;
-    for (char& ch : produced)
-      if (ch == '\\') ch = '/';
+    std::string produced = ProducedPath(work, c.stored);
     struct stat st;
     std::string shown = standins::Printable(standins::Upper(c.stored));
     if (lstat(produced.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -276,26 +293,17 @@ int Test(const Options& o, const std::string& hostArchive, const standins::ArjAr
   std::vector<std::string> reasons(chosen.size());
   for (size_t i = 0; i < chosen.size(); ++i) {
     std::string relative;
-    const std::string& name = chosen[i]->name;
-    // Names that arj would read as switches or wild cards, or that would leave its directory,
-    // are not handed to it.
-    if (!standins::SafeRelativePath(name, &relative, &reasons[i])) continue;
-    if (name.find_first_of("*?!") != std::string::npos || name[0] == '-')
-      reasons[i] = "not a DOS name";
-    else
-      names.push_back(name);
+    if (ArjMayTake(chosen[i]->name, &relative, &reasons[i])) names.push_back(chosen[i]->name);
   }
   std::string list = WriteNameList(dir, names);
   if (mkdir(out.c_str(), 0700) == 0 && !list.empty() && !names.empty())
-    standins::RunHostProgram(kHostArj, {"x", "-y", "-p1", hostArchive, "!" + list}, out, false);
+    HostExtract(hostArchive, list, out);
   unsigned failed = 0;
   for (size_t i = 0; i < chosen.size(); ++i) {
     const ArjMember& m = *chosen[i];
     std::string result = reasons[i].empty() ? "OK" : "can't be tested: " + reasons[i];
     if (reasons[i].empty()) {
-      std::string produced = out + "/" + m.name;
-      for (char& ch : produced)
-        if (ch == '\\') ch = '/';
+      std::string produced = ProducedPath(out, m.name);
       uint32_t crc = 0;
       uint64_t length = 0;
       struct stat st;
