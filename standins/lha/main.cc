@@ -98,6 +98,14 @@ class Reader;
 std::vector<std::string> RawNames(const std::string& host,
                                   const std::vector<standins::LzhRange>& ranges);
 
+// The member of liblhasa's header at that index, under the name its header holds where there
+// is one.
+Member MemberAt(const LHAFileHeader* h, size_t index, const std::vector<std::string>& raw) {
+  Member m = FromHeader(h);
+  if (index < raw.size() && !raw[index].empty()) m.name = raw[index];
+  return m;
+}
+
 bool Wanted(const Options& o, const Member& m) {
   if (o.patterns.empty()) return true;
   for (const auto& s : o.patterns)
@@ -161,8 +169,7 @@ int List(const Options& o, const std::string& host, const std::string& shown,
   uint64_t totalLength = 0, totalPacked = 0;
   int count = 0;
   for (size_t index = 0; LHAFileHeader* h = lha_reader_next_file(r.get()); ++index) {
-    Member m = FromHeader(h);
-    if (index < raw.size() && !raw[index].empty()) m.name = raw[index];
+    Member m = MemberAt(h, index, raw);
     if (m.directory || !Wanted(o, m)) continue;
     char line[256];
     std::snprintf(line, sizeof line, "  %-12s  %8llu  %8llu %s %s a--w %-5s %04X",
@@ -187,6 +194,27 @@ int List(const Options& o, const std::string& host, const std::string& shown,
   return 0;
 }
 
+// The current member's data, written to out (nowhere when out is null: a test), its length and
+// CRC-16 compared with its header's. False with "CRC error" when they differ, or on a failed
+// write.
+bool Unpack(LHAReader* r, const Member& m, FILE* out, std::string* error) {
+  uint16_t crc = 0;
+  uint64_t total = 0;
+  bool written = true;
+  char buf[65536];
+  size_t n;
+  while ((n = lha_reader_read(r, buf, sizeof buf)) > 0) {
+    crc = standins::Crc16(crc, buf, n);
+    total += n;
+    if (out && std::fwrite(buf, 1, n, out) != n) written = false;
+  }
+  if (total != m.length || crc != m.crc) {
+    *error = "CRC error";
+    return false;
+  }
+  return written;
+}
+
 int Extract(const Options& o, const std::string& host, const std::vector<std::string>& raw) {
   bool withPaths = o.command == 'X';
   std::string baseDir = standins::HostCurrentDirectory();
@@ -194,8 +222,7 @@ int Extract(const Options& o, const std::string& host, const std::vector<std::st
   if (!r.get()) return 2;
   int status = 0, extracted = 0;
   for (size_t index = 0; LHAFileHeader* h = lha_reader_next_file(r.get()); ++index) {
-    Member m = FromHeader(h);
-    if (index < raw.size() && !raw[index].empty()) m.name = raw[index];
+    Member m = MemberAt(h, index, raw);
     if (m.link) m.name = m.name.substr(0, m.name.find('|'));
     if (!Wanted(o, m)) continue;
     std::string shown = standins::Printable(standins::Upper(m.name));
@@ -225,20 +252,7 @@ int Extract(const Options& o, const std::string& host, const std::vector<std::st
       status = 1;
       continue;
     }
-    uint16_t crc = 0;
-    uint64_t total = 0;
-    bool ok = true;
-    char buf[65536];
-    size_t n;
-    while ((n = lha_reader_read(r.get(), buf, sizeof buf)) > 0) {
-      crc = standins::Crc16(crc, buf, n);
-      total += n;
-      if (std::fwrite(buf, 1, n, target.file) != n) ok = false;
-    }
-    if (total != m.length || crc != m.crc) {
-      ok = false;
-      error = "CRC error";
-    }
+    bool ok = Unpack(r.get(), m, target.file, &error);
     if (!standins::FinishExtract(&target, ok, m.mtime, &error)) {
       Say("Can't extract " + shown + ": " + error);
       status = 1;
@@ -262,18 +276,10 @@ int Test(const Options& o, const std::string& host, const std::string& shown,
   Say("Testing archive : " + standins::Upper(standins::BaseName(shown)));
   unsigned tested = 0, failed = 0;
   for (size_t index = 0; LHAFileHeader* h = lha_reader_next_file(r.get()); ++index) {
-    Member m = FromHeader(h);
-    if (index < raw.size() && !raw[index].empty()) m.name = raw[index];
+    Member m = MemberAt(h, index, raw);
     if (m.directory || m.link || !Wanted(o, m)) continue;
-    uint16_t crc = 0;
-    uint64_t total = 0;
-    char buf[65536];
-    size_t n;
-    while ((n = lha_reader_read(r.get(), buf, sizeof buf)) > 0) {
-      crc = standins::Crc16(crc, buf, n);
-      total += n;
-    }
-    bool ok = total == m.length && crc == m.crc;
+    std::string error;
+    bool ok = Unpack(r.get(), m, nullptr, &error);
     Say("Testing: " + standins::Printable(standins::Upper(m.name)) + "  " +
         (ok ? "OK" : "CRC error"));
     ++tested;
