@@ -51,7 +51,7 @@ bool ParseOptions(int argc, char** argv, Options* o) {
       } else if (c == 'Y' && a.size() == 2) {
         // Yes to every question: how this stand-in always works.
       } else {
-        Say("ARJ: Unknown switch: " + standins::Printable(a) + "; nothing done");
+        standins::SayUnknownSwitch("ARJ: ", a);
         o->refused = true;
         return false;
       }

@@ -7,6 +7,7 @@
 
 #include "platform/drives.h"
 #include "platform/fault.h"
+#include "standins/common/member_name.h"
 
 namespace standins {
 
@@ -39,6 +40,10 @@ void ResetAsAtExec() {
 void Say(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fwrite("\r\n", 1, 2, stdout);
+}
+
+void SayUnknownSwitch(std::string_view prefix, std::string_view option) {
+  Say(std::string(prefix) + "Unknown switch: " + Printable(option) + "; nothing done");
 }
 
 int SayTested(unsigned tested, unsigned failed) {

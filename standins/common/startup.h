@@ -19,6 +19,10 @@ void ResetAsAtExec();
 // the DOS programs end theirs.
 void Say(std::string_view text);
 
+// The refusal of a switch the stand-in does not know: "<prefix>Unknown switch: <switch>; nothing
+// done", prefix naming the program ("ARJ: ", "PKZIP: (E10) ").
+void SayUnknownSwitch(std::string_view prefix, std::string_view option);
+
 // The last line of a test ("Tested 2 file(s): no errors", or "..: 1 failed") and the status the
 // test ends with: 3 when a member failed, else 0.
 int SayTested(unsigned tested, unsigned failed);

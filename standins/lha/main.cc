@@ -60,7 +60,7 @@ bool ParseOptions(int argc, char** argv, Options* o) {
       for (char c : a.substr(1))
         if (std::toupper(static_cast<unsigned char>(c)) != 'M' &&
             std::toupper(static_cast<unsigned char>(c)) != 'N') {
-          Say("LHA: Unknown switch: " + standins::Printable(a) + "; nothing done");
+          standins::SayUnknownSwitch("LHA: ", a);
           o->refused = true;
           return false;
         }

@@ -63,8 +63,7 @@ bool ParseOptions(int argc, char** argv, Options* o) {
           // -O (overwrite) is how this stand-in always works; the others were hardware
           // switches of the original.
         } else {
-          Say("PKUNZIP: (E10) Unknown switch: -" + standins::Printable(std::string(1, a[j])) +
-              "; nothing done");
+          standins::SayUnknownSwitch("PKUNZIP: (E10) ", "-" + std::string(1, a[j]));
           return false;
         }
       }

@@ -73,8 +73,7 @@ bool ParseOptions(int argc, char** argv, Options* o) {
             // Hardware switches of the original; nothing to do here.
             break;
           default:
-            Say("PKZIP: (E10) Unknown switch: -" + standins::Printable(std::string(1, a[j])) +
-                "; nothing done");
+            standins::SayUnknownSwitch("PKZIP: (E10) ", "-" + std::string(1, a[j]));
             o->refused = true;
             return false;
         }
