@@ -538,10 +538,6 @@ bool CheckReport::NeedsFile(std::string_view path, std::string_view withoutIt) {
   return false;
 }
 
-bool OptionalLineOff(std::string_view value) {
-  return value.empty() || IsNone(value);
-}
-
 void CheckConfiguration(std::string_view path) {
   JobContext& job = Job();
   job.configPath = path;

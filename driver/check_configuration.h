@@ -47,9 +47,6 @@ void DescribeUnpackLimits(const Settings& settings, CheckReport& report);
 void DescribeDuplicateIndex(const Settings& settings, CheckReport& report);
 void DescribeColourInDescriptions(const Settings& settings, CheckReport& report);
 
-// True for an optional line that is off: missing, empty or NONE in any letter case.
-bool OptionalLineOff(std::string_view value);
-
 // Reads the configuration at path as a run reads it, then PCBOARD.DAT (PCBDAT), the caller log
 // and COMSPEC, and shows each row; ends with 0 when a run would find everything named, else 1.
 [[noreturn]] void CheckConfiguration(std::string_view path);
