@@ -85,11 +85,18 @@ Str OneCharacter(char c) {
   return s;
 }
 
+// A row's value as read: a text line as it stands, a one-character line by OneCharacter.
+template <auto Field>
+Str Value(const Settings& s) {
+  return s.*Field;
+}
+template <char Settings::*Field>
+Str Shown(const Settings& s) {
+  return OneCharacter(s.*Field);
+}
+
 // Lines 1 to 24.
 
-Str AddFiles(const Settings& s) {
-  return s.addFiles;
-}
 void DescribeAddFiles(const Settings& s, CheckReport& r) {
   std::string_view v = s.addFiles;
   if (IsNoneInCapitals(v)) {
@@ -116,9 +123,6 @@ void DescribeAddFiles(const Settings& s, CheckReport& r) {
   }
 }
 
-Str NfoList(const Settings& s) {
-  return s.nfoListFile;
-}
 void DescribeNfoList(const Settings& s, CheckReport& r) {
   if (!s.nfoListFile.empty()) {
     r.Means({"the board's own info files are the names listed in ", s.nfoListFile.view(),
@@ -131,9 +135,6 @@ void DescribeNfoList(const Settings& s, CheckReport& r) {
   r.NeedsFile(s.nfoListFile, "every archive upload shows \"NOT found.\" and no info file is known");
 }
 
-Str StatsStyle(const Settings& s) {
-  return s.statsStyle;
-}
 void DescribeStatsStyle(const Settings& s, CheckReport& r) {
   std::string_view v = s.statsStyle;
   if (v == "1") {
@@ -151,27 +152,18 @@ void DescribeStatsStyle(const Settings& s, CheckReport& r) {
   }
 }
 
-Str UncompressedSize(const Settings& s) {
-  return s.showUncompressedSize;
-}
 void DescribeUncompressedSize(const Settings& s, CheckReport& r) {
   r.Means({s.showUncompressedSize == "NO"
                ? "off: no Uncompressed Size line"
                : "on: the Uncompressed Size line is written (only NO in capitals turns it off)"});
 }
 
-Str CompressionRatio(const Settings& s) {
-  return s.showCompressionRatio;
-}
 void DescribeCompressionRatio(const Settings& s, CheckReport& r) {
   r.Means({s.showCompressionRatio == "NO"
                ? "off: no Compression Ratio line"
                : "on: the Compression Ratio line is written (only NO in capitals turns it off)"});
 }
 
-Str StatsPrefix(const Settings& s) {
-  return s.statsPrefix;
-}
 void DescribeStatsPrefix(const Settings& s, CheckReport& r) {
   if (s.statsPrefix.empty()) {
     r.Means({"no prefix before the statistics labels"});
@@ -180,9 +172,6 @@ void DescribeStatsPrefix(const Settings& s, CheckReport& r) {
   }
 }
 
-Str AgeLimit(const Settings& s) {
-  return s.ageLimit;
-}
 void DescribeAgeLimit(const Settings& s, CheckReport& r) {
   std::string_view v = s.ageLimit;
   if (v == "0") {
@@ -203,42 +192,27 @@ void DescribeAgeLimit(const Settings& s, CheckReport& r) {
   if (dayFirst) r.Means({"dates are compared in day-month-year order"});
 }
 
-Str AdvertList(const Settings& s) {
-  return s.advertListFile;
-}
 void DescribeAdvertList(const Settings& s, CheckReport& r) {
   DescribeNFile(r, s.advertListFile, "advert removal from ZIP uploads",
                 "a ZIP upload shows \"not found.\" and keeps its adverts");
 }
 
-Str DisplayTemplate(const Settings& s) {
-  return s.displayTemplateFile;
-}
 void DescribeDisplayTemplate(const Settings& s, CheckReport& r) {
   DescribeNFile(r, s.displayTemplateFile, "display template filled in (to .###)",
                 "every upload but LZH ends with a run-time error");
 }
 
-Str CommentFile(const Settings& s) {
-  return s.commentFile;
-}
 void DescribeCommentFile(const Settings& s, CheckReport& r) {
   DescribeNFile(r, s.commentFile, "new archive comment for ZIP and ARJ uploads",
                 "ZIP and ARJ uploads show COMMENT NOT FOUND and keep their comment");
 }
 
-Str UploaderDb(const Settings& s) {
-  return s.uploaderDbFile;
-}
 void DescribeUploaderDb(const Settings& s, CheckReport& r) {
   DescribeNoneFile(r, s.uploaderDbFile, "on: uploader names are replaced by the pairs in ",
                    "off: the uploader's name is used as it stands",
                    "the run shows \"NOT found.\" and uses the name unmapped");
 }
 
-Str UploadedByTemplate(const Settings& s) {
-  return s.uploadedByTemplate;
-}
 void DescribeUploadedByTemplate(const Settings& s, CheckReport& r) {
   if (!UploadedByTemplateOn(s)) {
     r.Means({"the built-in \"Uploaded by: \" line, in local runs only"});
@@ -247,17 +221,11 @@ void DescribeUploadedByTemplate(const Settings& s, CheckReport& r) {
   }
 }
 
-Str DizFilter(const Settings& s) {
-  return s.dizFilterFile;
-}
 void DescribeDizFilter(const Settings& s, CheckReport& r) {
   DescribeNFile(r, s.dizFilterFile, "description lines filtered by the patterns",
                 "the run shows NOT FOUND, logs it and keeps every line");
 }
 
-Str DizFilterMode(const Settings& s) {
-  return s.dizFilterMode;
-}
 void DescribeDizFilterMode(const Settings& s, CheckReport& r) {
   std::string_view v = s.dizFilterMode;
   if (FirstIs(v, 'K')) {
@@ -273,18 +241,12 @@ void DescribeDizFilterMode(const Settings& s, CheckReport& r) {
   }
 }
 
-Str UploadedByInLocal(const Settings& s) {
-  return s.uploadedByInLocal;
-}
 void DescribeUploadedByInLocal(const Settings& s, CheckReport& r) {
   r.Means({!UploadedByInLocalOn(s)
                ? "off: no Uploaded by part in local runs"
                : "on: the Uploaded by part in local runs too (N turns it off)"});
 }
 
-Str ExtraLine(const Settings& s) {
-  return s.extraLineTemplate;
-}
 void DescribeExtraLine(const Settings& s, CheckReport& r) {
   if (!ExtraLineOn(s)) {
     r.Means({"off: no extra line in the DIR entry"});
@@ -293,17 +255,11 @@ void DescribeExtraLine(const Settings& s, CheckReport& r) {
   }
 }
 
-Str TextComment(const Settings& s) {
-  return s.textCommentFile;
-}
 void DescribeTextComment(const Settings& s, CheckReport& r) {
   DescribeNFile(r, s.textCommentFile, "comment text appended to text uploads",
                 "text uploads show COMMENT NOT FOUND and stay unchanged");
 }
 
-Str RepackKinds(const Settings& s) {
-  return OneCharacter(s.repackKinds);
-}
 void DescribeRepackKinds(const Settings& s, CheckReport& r) {
   if (s.repackAny) {
     Str kinds = s.repackArj == "YES" && s.repackLzh == "YES" ? "ARJ and LZH"
@@ -315,106 +271,72 @@ void DescribeRepackKinds(const Settings& s, CheckReport& r) {
   }
 }
 
-Str CharTrans(const Settings& s) {
-  return s.charTransFile;
-}
 void DescribeCharTrans(const Settings& s, CheckReport& r) {
   DescribeNFile(r, s.charTransFile, "character translation of the description",
                 "the run shows NOT FOUND! and translates nothing");
 }
 
-Str TypedDescription(const Settings& s) {
-  return s.typedDescription;
-}
 void DescribeTypedDescription(const Settings& s, CheckReport& r) {
   DescribeYesNo(s.typedDescription, r,
                 "on: text uploads without a description get the caller's typed one appended",
                 "off: text uploads are left without the caller's typed description");
 }
 
-Str PassTemplate(const Settings& s) {
-  return s.passTemplateFile;
-}
 void DescribePassTemplate(const Settings& s, CheckReport& r) {
   DescribeNoneFile(r, s.passTemplateFile, "pcbpass.txt from the template ",
                    "pcbpass.txt is the built-in notice",
                    "every PCBoard run ends with a run-time error");
 }
 
-Str ClosingLine(const Settings& s) {
-  return OneCharacter(s.closingLine);
-}
 void DescribeClosingLine(const Settings& s, CheckReport& r) {
   DescribeYesNo(OneCharacter(s.closingLine), r,
                 "on: the DIR entry ends with an empty continuation line",
                 "off: no empty closing line");
 }
 
-Str StatsTemplate(const Settings& s) {
-  return s.statsTemplateFile;
-}
 void DescribeStatsTemplate(const Settings& s, CheckReport& r) {
   DescribeNoneFile(r, s.statsTemplateFile, "the statistics lines come from the template ",
                    "the built-in statistics lines",
                    "archive entries get no statistics lines at all");
 }
 
-Str AgeInfoDate(const Settings& s) {
-  return OneCharacter(s.ageUsesInfoDate);
-}
 void DescribeAgeInfoDate(const Settings& s, CheckReport& r) {
   DescribeYesNo(OneCharacter(s.ageUsesInfoDate), r,
                 "the age test takes the Nfo date, else the Diz date, else the newest file",
                 "the age test takes the newest file's date");
 }
 
-// Optional lines 25 to 29.
-Str IntegrityTest(const Settings& s) {
-  return s.integrityTest;
-}
-Str VirusScanner(const Settings& s) {
-  return s.virusScanner;
-}
-Str UnpackLimits(const Settings& s) {
-  return s.unpackLimits;
-}
-Str DuplicateIndex(const Settings& s) {
-  return s.duplicateIndex;
-}
-Str ColourInDescriptions(const Settings& s) {
-  return s.colourInDescriptions;
-}
-
 constexpr CheckRow kRows[] = {
-    {1, "addFiles", AddFiles, DescribeAddFiles},
-    {2, "nfoListFile", NfoList, DescribeNfoList},
-    {3, "statsStyle", StatsStyle, DescribeStatsStyle},
-    {4, "showUncompressedSize", UncompressedSize, DescribeUncompressedSize},
-    {5, "showCompressionRatio", CompressionRatio, DescribeCompressionRatio},
-    {6, "statsPrefix", StatsPrefix, DescribeStatsPrefix},
-    {7, "ageLimit", AgeLimit, DescribeAgeLimit},
-    {8, "advertListFile", AdvertList, DescribeAdvertList},
-    {9, "displayTemplateFile", DisplayTemplate, DescribeDisplayTemplate},
-    {10, "commentFile", CommentFile, DescribeCommentFile},
-    {11, "uploaderDbFile", UploaderDb, DescribeUploaderDb},
-    {12, "uploadedByTemplate", UploadedByTemplate, DescribeUploadedByTemplate},
-    {13, "dizFilterFile", DizFilter, DescribeDizFilter},
-    {14, "dizFilterMode", DizFilterMode, DescribeDizFilterMode},
-    {15, "uploadedByInLocal", UploadedByInLocal, DescribeUploadedByInLocal},
-    {16, "extraLineTemplate", ExtraLine, DescribeExtraLine},
-    {17, "textCommentFile", TextComment, DescribeTextComment},
-    {18, "repackKinds", RepackKinds, DescribeRepackKinds},
-    {19, "charTransFile", CharTrans, DescribeCharTrans},
-    {20, "typedDescription", TypedDescription, DescribeTypedDescription},
-    {21, "passTemplateFile", PassTemplate, DescribePassTemplate},
-    {22, "closingLine", ClosingLine, DescribeClosingLine},
-    {23, "statsTemplateFile", StatsTemplate, DescribeStatsTemplate},
-    {24, "ageUsesInfoDate", AgeInfoDate, DescribeAgeInfoDate},
-    {25, "integrityTest", IntegrityTest, DescribeIntegrityTest},
-    {26, "virusScanner", VirusScanner, DescribeVirusScanner},
-    {27, "unpackLimits", UnpackLimits, DescribeUnpackLimits},
-    {28, "duplicateIndex", DuplicateIndex, DescribeDuplicateIndex},
-    {29, "colourInDescriptions", ColourInDescriptions, DescribeColourInDescriptions},
+    {1, "addFiles", Value<&Settings::addFiles>, DescribeAddFiles},
+    {2, "nfoListFile", Value<&Settings::nfoListFile>, DescribeNfoList},
+    {3, "statsStyle", Value<&Settings::statsStyle>, DescribeStatsStyle},
+    {4, "showUncompressedSize", Value<&Settings::showUncompressedSize>, DescribeUncompressedSize},
+    {5, "showCompressionRatio", Value<&Settings::showCompressionRatio>, DescribeCompressionRatio},
+    {6, "statsPrefix", Value<&Settings::statsPrefix>, DescribeStatsPrefix},
+    {7, "ageLimit", Value<&Settings::ageLimit>, DescribeAgeLimit},
+    {8, "advertListFile", Value<&Settings::advertListFile>, DescribeAdvertList},
+    {9, "displayTemplateFile", Value<&Settings::displayTemplateFile>, DescribeDisplayTemplate},
+    {10, "commentFile", Value<&Settings::commentFile>, DescribeCommentFile},
+    {11, "uploaderDbFile", Value<&Settings::uploaderDbFile>, DescribeUploaderDb},
+    {12, "uploadedByTemplate", Value<&Settings::uploadedByTemplate>, DescribeUploadedByTemplate},
+    {13, "dizFilterFile", Value<&Settings::dizFilterFile>, DescribeDizFilter},
+    {14, "dizFilterMode", Value<&Settings::dizFilterMode>, DescribeDizFilterMode},
+    {15, "uploadedByInLocal", Value<&Settings::uploadedByInLocal>, DescribeUploadedByInLocal},
+    {16, "extraLineTemplate", Value<&Settings::extraLineTemplate>, DescribeExtraLine},
+    {17, "textCommentFile", Value<&Settings::textCommentFile>, DescribeTextComment},
+    {18, "repackKinds", Shown<&Settings::repackKinds>, DescribeRepackKinds},
+    {19, "charTransFile", Value<&Settings::charTransFile>, DescribeCharTrans},
+    {20, "typedDescription", Value<&Settings::typedDescription>, DescribeTypedDescription},
+    {21, "passTemplateFile", Value<&Settings::passTemplateFile>, DescribePassTemplate},
+    {22, "closingLine", Shown<&Settings::closingLine>, DescribeClosingLine},
+    {23, "statsTemplateFile", Value<&Settings::statsTemplateFile>, DescribeStatsTemplate},
+    {24, "ageUsesInfoDate", Shown<&Settings::ageUsesInfoDate>, DescribeAgeInfoDate},
+    {25, "integrityTest", Value<&Settings::integrityTest>, DescribeIntegrityTest},
+    {26, "virusScanner", Value<&Settings::virusScanner>, DescribeVirusScanner},
+    {27, "unpackLimits", Value<&Settings::unpackLimits>, DescribeUnpackLimits},
+    {28, "duplicateIndex", Value<&Settings::duplicateIndex>, DescribeDuplicateIndex},
+    {29, "colourInDescriptions", Value<&Settings::colourInDescriptions>,
+     DescribeColourInDescriptions},
 };
 
 // Lines as a run reads them: a carriage return ends a line, Ctrl-Z ends the data.
