@@ -46,10 +46,11 @@ bool HasDigit(std::string_view text) {
   return false;
 }
 
-// A setting switched off by a first character N: off, or the file it names.
-void DescribeNFile(CheckReport& r, std::string_view value, std::string_view what,
+// A setting switched off by a first character N: off, or the file it names. on is the run's
+// own test of the setting.
+void DescribeNFile(CheckReport& r, bool on, std::string_view value, std::string_view what,
                    std::string_view withoutIt) {
-  if (FirstIs(value, 'N')) {
+  if (!on) {
     r.Means({"off: no ", what});
     return;
   }
@@ -61,10 +62,11 @@ void DescribeNFile(CheckReport& r, std::string_view value, std::string_view what
   r.NeedsFile(value, withoutIt);
 }
 
-// A setting switched off by NONE: off, or the file it names.
-void DescribeNoneFile(CheckReport& r, std::string_view value, std::string_view onText,
+// A setting switched off by NONE: off, or the file it names. on is the run's own test of the
+// setting.
+void DescribeNoneFile(CheckReport& r, bool on, std::string_view value, std::string_view onText,
                       std::string_view offText, std::string_view withoutIt) {
-  if (IsNone(value)) {
+  if (!on) {
     r.Means({offText});
     return;
   }
@@ -72,9 +74,8 @@ void DescribeNoneFile(CheckReport& r, std::string_view value, std::string_view o
   r.NeedsFile(value, withoutIt);
 }
 
-void DescribeYesNo(std::string_view value, CheckReport& r, std::string_view yes,
-                   std::string_view no) {
-  r.Means({FirstIs(value, 'Y') ? yes : no});
+void DescribeYesNo(bool on, CheckReport& r, std::string_view yes, std::string_view no) {
+  r.Means({on ? yes : no});
 }
 
 Str OneCharacter(char c) {
@@ -99,7 +100,7 @@ Str Shown(const Settings& s) {
 
 void DescribeAddFiles(const Settings& s, CheckReport& r) {
   std::string_view v = s.addFiles;
-  if (IsNoneInCapitals(v)) {
+  if (!AddFilesOn(s)) {
     r.Means({"off: nothing is added to archive uploads"});
   } else if (v.empty()) {
     r.Problem({"empty, which is not NONE: the add command runs with no names; write NONE"});
@@ -193,22 +194,25 @@ void DescribeAgeLimit(const Settings& s, CheckReport& r) {
 }
 
 void DescribeAdvertList(const Settings& s, CheckReport& r) {
-  DescribeNFile(r, s.advertListFile, "advert removal from ZIP uploads",
+  DescribeNFile(r, AdvertRemovalOn(s), s.advertListFile, "advert removal from ZIP uploads",
                 "a ZIP upload shows \"not found.\" and keeps its adverts");
 }
 
 void DescribeDisplayTemplate(const Settings& s, CheckReport& r) {
-  DescribeNFile(r, s.displayTemplateFile, "display template filled in (to .###)",
+  DescribeNFile(r, DisplayTemplateOn(s), s.displayTemplateFile,
+                "display template filled in (to .###)",
                 "every upload but LZH ends with a run-time error");
 }
 
 void DescribeCommentFile(const Settings& s, CheckReport& r) {
-  DescribeNFile(r, s.commentFile, "new archive comment for ZIP and ARJ uploads",
+  DescribeNFile(r, CommentOn(s), s.commentFile, "new archive comment for ZIP and ARJ uploads",
                 "ZIP and ARJ uploads show COMMENT NOT FOUND and keep their comment");
 }
 
 void DescribeUploaderDb(const Settings& s, CheckReport& r) {
-  DescribeNoneFile(r, s.uploaderDbFile, "on: uploader names are replaced by the pairs in ",
+  // The step that reads the database upper-cases the line before its NONE test.
+  DescribeNoneFile(r, !IsNone(s.uploaderDbFile), s.uploaderDbFile,
+                   "on: uploader names are replaced by the pairs in ",
                    "off: the uploader's name is used as it stands",
                    "the run shows \"NOT found.\" and uses the name unmapped");
 }
@@ -222,7 +226,7 @@ void DescribeUploadedByTemplate(const Settings& s, CheckReport& r) {
 }
 
 void DescribeDizFilter(const Settings& s, CheckReport& r) {
-  DescribeNFile(r, s.dizFilterFile, "description lines filtered by the patterns",
+  DescribeNFile(r, FilterOn(s), s.dizFilterFile, "description lines filtered by the patterns",
                 "the run shows NOT FOUND, logs it and keeps every line");
 }
 
@@ -256,7 +260,7 @@ void DescribeExtraLine(const Settings& s, CheckReport& r) {
 }
 
 void DescribeTextComment(const Settings& s, CheckReport& r) {
-  DescribeNFile(r, s.textCommentFile, "comment text appended to text uploads",
+  DescribeNFile(r, TextCommentOn(s), s.textCommentFile, "comment text appended to text uploads",
                 "text uploads show COMMENT NOT FOUND and stay unchanged");
 }
 
@@ -272,36 +276,36 @@ void DescribeRepackKinds(const Settings& s, CheckReport& r) {
 }
 
 void DescribeCharTrans(const Settings& s, CheckReport& r) {
-  DescribeNFile(r, s.charTransFile, "character translation of the description",
+  DescribeNFile(r, TranslationOn(s), s.charTransFile, "character translation of the description",
                 "the run shows NOT FOUND! and translates nothing");
 }
 
 void DescribeTypedDescription(const Settings& s, CheckReport& r) {
-  DescribeYesNo(s.typedDescription, r,
+  DescribeYesNo(TypedDescriptionOn(s), r,
                 "on: text uploads without a description get the caller's typed one appended",
                 "off: text uploads are left without the caller's typed description");
 }
 
 void DescribePassTemplate(const Settings& s, CheckReport& r) {
-  DescribeNoneFile(r, s.passTemplateFile, "pcbpass.txt from the template ",
+  DescribeNoneFile(r, PassTemplateOn(s), s.passTemplateFile, "pcbpass.txt from the template ",
                    "pcbpass.txt is the built-in notice",
                    "every PCBoard run ends with a run-time error");
 }
 
 void DescribeClosingLine(const Settings& s, CheckReport& r) {
-  DescribeYesNo(OneCharacter(s.closingLine), r,
+  DescribeYesNo(IsLetter(s.closingLine, 'Y'), r,
                 "on: the DIR entry ends with an empty continuation line",
                 "off: no empty closing line");
 }
 
 void DescribeStatsTemplate(const Settings& s, CheckReport& r) {
-  DescribeNoneFile(r, s.statsTemplateFile, "the statistics lines come from the template ",
-                   "the built-in statistics lines",
+  DescribeNoneFile(r, StatsTemplateOn(s), s.statsTemplateFile,
+                   "the statistics lines come from the template ", "the built-in statistics lines",
                    "archive entries get no statistics lines at all");
 }
 
 void DescribeAgeInfoDate(const Settings& s, CheckReport& r) {
-  DescribeYesNo(OneCharacter(s.ageUsesInfoDate), r,
+  DescribeYesNo(s.ageFromInfoDate, r,
                 "the age test takes the Nfo date, else the Diz date, else the newest file",
                 "the age test takes the newest file's date");
 }
