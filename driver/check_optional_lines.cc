@@ -10,18 +10,22 @@
 
 namespace {
 
-// Line 29 is read by its first letter: Y or y keeps the codes; anything else removes them, and
-// a first letter other than N is named.
-bool YesNoLine(std::string_view value, CheckReport& r) {
-  char first = value.empty() ? 'N' : value[0];
-  if (IsLetter(first, 'Y')) return true;
-  if (!IsLetter(first, 'N')) r.Problem({"neither Y nor N: read as N"});
-  return false;
-}
-
 // A line that is on but cannot be understood: every run then fails safe.
 void WrongLine(CheckReport& r, const Str& why) {
   r.Problem({why.view(), ": every upload fails as configured wrongly (exit code 115)"});
+}
+
+// True when the line is on; an off line is said to be off, a wrong one is a problem.
+bool LineOn(CheckLineState state, const Str& why, std::string_view offText, CheckReport& r) {
+  if (state == CheckLineState::kOff) {
+    r.Means({offText});
+    return false;
+  }
+  if (state == CheckLineState::kWrong) {
+    WrongLine(r, why);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -43,14 +47,7 @@ void DescribeVirusScanner(const Settings& s, CheckReport& r) {
   Str why;
   ScannerWords words;
   CheckLineState state = ReadScannerLine(s.virusScanner, &words, &why);
-  if (state == CheckLineState::kOff) {
-    r.Means({"off: no virus scanner"});
-    return;
-  }
-  if (state == CheckLineState::kWrong) {
-    WrongLine(r, why);
-    return;
-  }
+  if (!LineOn(state, why, "off: no virus scanner", r)) return;
   r.Means({"on: every upload is scanned by ", words.words[0],
            ", %1 its host path: exit 0 passes, 1 fails as infected (111), anything else fails "
            "as not scanned (112)"});
@@ -63,14 +60,7 @@ void DescribeUnpackLimits(const Settings& s, CheckReport& r) {
   Str why;
   UnpackLimits limits;
   CheckLineState state = ReadLimitsLine(s.unpackLimits, &limits, &why);
-  if (state == CheckLineState::kOff) {
-    r.Means({"off: no unpacking limits"});
-    return;
-  }
-  if (state == CheckLineState::kWrong) {
-    WrongLine(r, why);
-    return;
-  }
+  if (!LineOn(state, why, "off: no unpacking limits", r)) return;
   auto figure = [](uint32_t value, std::string_view unit) {
     Str text = value == 0 ? Str("no limit on ") : LongToText(int32_t(value));
     text += value == 0 ? "" : " ";
@@ -86,14 +76,7 @@ void DescribeUnpackLimits(const Settings& s, CheckReport& r) {
 void DescribeDuplicateIndex(const Settings& s, CheckReport& r) {
   Str why;
   CheckLineState state = ReadIndexLine(s.duplicateIndex, &why);
-  if (state == CheckLineState::kOff) {
-    r.Means({"off: no duplicate check"});
-    return;
-  }
-  if (state == CheckLineState::kWrong) {
-    WrongLine(r, why);
-    return;
-  }
+  if (!LineOn(state, why, "off: no duplicate check", r)) return;
   r.Means(
       {"on: an upload whose SHA-256 is already in the index fails as a duplicate (114); "
        "passing uploads are added to it"});
@@ -103,7 +86,10 @@ void DescribeDuplicateIndex(const Settings& s, CheckReport& r) {
 }
 
 void DescribeColourInDescriptions(const Settings& s, CheckReport& r) {
-  if (YesNoLine(s.colourInDescriptions, r)) {
+  // Read by its first letter, as the run reads it: a first letter other than Y or N is named.
+  std::string_view v = s.colourInDescriptions;
+  if (!v.empty() && !FirstIs(v, 'Y') && !FirstIs(v, 'N')) r.Problem({"neither Y nor N: read as N"});
+  if (ColourInDescriptionsOn(s)) {
     r.Means({"on: PCBoard colour codes (@X and two hex digits) in upload descriptions are kept"});
   } else {
     r.Means({"off: @X colour codes are removed from upload descriptions (Y keeps them)"});
