@@ -92,9 +92,8 @@ void RunUploadChecks(JobContext& job) {
 }
 
 bool IndexWanted(const JobContext& job) {
-  Str why;
-  return !job.incomingDigest.empty() &&
-         ReadIndexLine(job.settings.duplicateIndex, &why) == CheckLineState::kOn;
+  // The duplicate check takes the digest only when line 28 names an index.
+  return !job.incomingDigest.empty();
 }
 
 void IndexUpload(JobContext& job) {
