@@ -59,6 +59,13 @@ class Bbs : public testsupport::SandboxBbs {
     }
     return files;
   }
+
+  // Every file in the sandbox with its bytes.
+  std::map<std::string, std::string> Contents() const {
+    std::map<std::string, std::string> contents;
+    for (const std::string& f : Files()) contents[f] = Read(f);
+    return contents;
+  }
 };
 
 std::string StripEscapes(const std::string& text) {
@@ -575,11 +582,9 @@ TEST(VorlixSafeNameTest, APathThatWouldCutACommandLineIsRefused) {
     bbs.Write("c/WORK/PCBOARD.DAT", "the board's own");
     bbs.Write("c/WORK/VORLIX.CNF", "the board's own");
     bbs.Write("c/WORK/$VXVIEW.TMP", "left by a run that stopped early");
-    std::map<std::string, std::string> before;
-    for (const std::string& f : bbs.Files()) before[f] = bbs.Read(f);
+    const std::map<std::string, std::string> before = bbs.Contents();
     ChildResult r = bbs.Run(Bbs::Upload(upload));
-    std::map<std::string, std::string> after;
-    for (const std::string& f : bbs.Files()) after[f] = bbs.Read(f);
+    const std::map<std::string, std::string> after = bbs.Contents();
     if (length == 94) {
       // The longest that the extraction row takes whole: the run goes on.
       EXPECT_EQ(r.exitCode, 100) << r.out;
@@ -635,11 +640,9 @@ TEST(VorlixSafeNameTest, APathTheTextLayerWouldCutIsRefused) {
     std::vector<std::string> args = {"C:\\VORLIX.CNF", c.asUpload ? path : "C:\\UP\\UPLOAD.TXT",
                                      c.asUpload ? "C:\\UP\\ENTRY" : path};
     if (c.local) args.push_back("/L");
-    std::map<std::string, std::string> before;
-    for (const std::string& f : bbs.Files()) before[f] = bbs.Read(f);
+    const std::map<std::string, std::string> before = bbs.Contents();
     ChildResult r = bbs.Run(args);
-    std::map<std::string, std::string> after;
-    for (const std::string& f : bbs.Files()) after[f] = bbs.Read(f);
+    const std::map<std::string, std::string> after = bbs.Contents();
     EXPECT_EQ(r.exitCode, 255) << r.out;
     EXPECT_EQ(r.out, kBanner + "\x07" + "ERROR: " + path +
                          " is too long for a DOS path (at most 79 characters).\r\n" + kWrongType);
