@@ -161,6 +161,10 @@ TEST(UploadChecksTest, LinesThatAreOffRunAsTwentyFourLines) {
   for (bool local : {false, true}) {
     const std::string classic = runOn({}, local);
     EXPECT_NE(classic.find("\xFE Vorlix Job Done"), std::string::npos) << classic;
+    // 24 lines take none of the checks.
+    for (const char* step : {"Unpacking Limits", "Archive Integrity", "Scanning for Viruses",
+                             "Checking for Duplicates"})
+      EXPECT_EQ(classic.find(step), std::string::npos) << step << "\n" << classic;
     EXPECT_EQ(runOn({"N", "NONE", "none", ""}, local), classic);
     EXPECT_EQ(runOn({"", "", "", ""}, local), classic);
   }
