@@ -1,6 +1,5 @@
 #include "fileio/run_error_report.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -14,20 +13,9 @@ namespace {
 
 using testsupport::ChildOptions;
 using testsupport::ChildResult;
+using testsupport::DirectoryNames;
 using testsupport::RunChild;
 using testsupport::TempDir;
-
-std::vector<std::string> Entries(const std::string& path) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(path.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string name = e->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(d);
-  }
-  return names;
-}
 
 TEST(RunErrorText, ClassAndMessage) {
   struct Case {
@@ -220,7 +208,7 @@ TEST_F(RunErrorReportTest, AReportFileThatCannotBeWrittenLeavesOneLineAndTheOrig
   EXPECT_NE(r.out.find("Can't write error report file C:\\" + deep + "\\VORLIX.ERR\r\n"),
             std::string::npos)
       << r.out;
-  EXPECT_EQ(Entries(dir_.Path(deep)), std::vector<std::string>{"probe"});
+  EXPECT_EQ(DirectoryNames(dir_.Path(deep)), std::vector<std::string>{"probe"});
 }
 
 }  // namespace

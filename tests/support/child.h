@@ -33,6 +33,8 @@ std::string SourcePath(const std::string& relative);
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool PathExists(const std::string& path);
+// The names in a directory (without "." and ".."), sorted; empty when it cannot be read.
+std::vector<std::string> DirectoryNames(const std::string& path);
 
 // A fresh directory under the system's temporary directory, removed with everything in it.
 class TempDir {

@@ -1,9 +1,7 @@
 // dirstrip end to end: the real program as a child process on DIR files in a scratch drive.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@ namespace {
 
 using testsupport::ChildOptions;
 using testsupport::ChildResult;
+using testsupport::DirectoryNames;
 using testsupport::ReadFile;
 using testsupport::RunChild;
 using testsupport::TempDir;
@@ -28,23 +27,10 @@ ChildResult RunDirstrip(const TempDir& dir, const std::vector<std::string>& args
   return RunChild(testsupport::BinPath("dirstrip"), args, options);
 }
 
-std::vector<std::string> Entries(const std::string& path) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(path.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string name = e->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(Dirstrip, CasesFromTheCaseFolders) {
   const std::string root = testsupport::SourcePath("tests/cases/dirstrip");
   std::vector<std::string> cases;
-  for (const std::string& name : Entries(root)) {
+  for (const std::string& name : DirectoryNames(root)) {
     if (name != "README") cases.push_back(name);
   }
   ASSERT_FALSE(cases.empty());
@@ -59,7 +45,7 @@ TEST(Dirstrip, CasesFromTheCaseFolders) {
     EXPECT_EQ(r.out, ReadFile(folder + "expected.out"));
     EXPECT_EQ(dir.Read("UPLD"), ReadFile(folder + "expected"));
     EXPECT_EQ(dir.Read("UPLD.bak"), input);
-    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"UPLD", "UPLD.bak"}));
+    EXPECT_EQ(DirectoryNames(dir.path()), (std::vector<std::string>{"UPLD", "UPLD.bak"}));
   }
 }
 
@@ -163,7 +149,7 @@ TEST(Dirstrip, AnExistingBackupIsReplaced) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(dir.Read("UPLD.bak"), "NEW.ZIP  1  01-01-94  New\r\n");
   EXPECT_EQ(dir.Read("UPLD.LST"), "NEW.ZIP  1  01-01-94  New\r\n");
-  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"UPLD.LST", "UPLD.bak"}));
+  EXPECT_EQ(DirectoryNames(dir.path()), (std::vector<std::string>{"UPLD.LST", "UPLD.bak"}));
 }
 
 TEST(Dirstrip, RefusesADirFileNamedLikeItsWorkFiles) {
@@ -177,7 +163,7 @@ TEST(Dirstrip, RefusesADirFileNamedLikeItsWorkFiles) {
     EXPECT_EQ(r.out, kRemoving + "Can't strip " + name +
                          ": its .tmp or .bak work file would be the DIR file itself\r\n");
     EXPECT_EQ(dir.Read(name), stats);
-    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{name});
+    EXPECT_EQ(DirectoryNames(dir.path()), std::vector<std::string>{name});
   }
 }
 
