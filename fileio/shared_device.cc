@@ -21,11 +21,7 @@ uint16_t SharedWrite(TextFile& file) {
   uint32_t start = 0;
   bool known = dos::Seek(file.handle, 0, dos::kFromCurrent, &start) == dos::kOk;
   DosWrite(file.handle, file.buffer, file.readPosition);
-  if (known && DosResult() < file.readPosition) {
-    uint16_t none = 0;
-    if (dos::Seek(file.handle, int32_t(start), dos::kFromStart, nullptr) == dos::kOk)
-      dos::Write(file.handle, file.buffer, 0, &none);
-  }
+  if (known && DosResult() < file.readPosition) dos::EndFileAt(file.handle, start);
   file.readPosition = 0;
   file.endOfData = 0;
   return 0;

@@ -34,9 +34,7 @@ uint16_t WriteWhole(TextFile& file, const char* bytes, uint32_t count) {
   uint16_t error = dos::WriteLong(file.handle, bytes, count, &written);
   if (error != dos::kOk) return error;
   if (written == count) return 0;
-  uint16_t none = 0;
-  if (known && dos::Seek(file.handle, int32_t(start), dos::kFromStart, nullptr) == dos::kOk)
-    dos::Write(file.handle, bytes, 0, &none);
+  if (known) dos::EndFileAt(file.handle, start);
   return kDiskWriteError;
 }
 

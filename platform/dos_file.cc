@@ -306,6 +306,11 @@ uint16_t Seek(Handle handle, int32_t offset, uint8_t method, uint32_t* position)
   return kOk;
 }
 
+void EndFileAt(Handle handle, uint32_t position) {
+  uint16_t none = 0;
+  if (Seek(handle, int32_t(position), kFromStart, nullptr) == kOk) Write(handle, "", 0, &none);
+}
+
 uint16_t Close(Handle handle) {
   consoleHandles.erase(handle);
   if (close(handle) != 0 && errno != EINTR) return ErrorFromErrno(errno);

@@ -40,6 +40,8 @@ uint16_t Write(Handle handle, const void* buffer, uint16_t count, uint16_t* writ
 // (the host's cost is in the number of writes); otherwise the same as Write.
 uint16_t WriteLong(Handle handle, const void* buffer, uint32_t count, uint32_t* written);
 uint16_t Seek(Handle handle, int32_t offset, uint8_t method, uint32_t* position);
+// Takes a write back: the file ends at position again (a seek there and DOS's write of nothing).
+void EndFileAt(Handle handle, uint32_t position);
 uint16_t Close(Handle handle);
 uint16_t Delete(std::string_view path);
 uint16_t Rename(std::string_view from, std::string_view to);
