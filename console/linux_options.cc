@@ -18,3 +18,14 @@ void PrintAndEnd(std::string_view text) {
   // A help text that cannot be written (a closed pipe, a full disk) is no success.
   rt::Halt(written ? 0 : 1);
 }
+
+void AnswerLinuxOptions(int argc, char** argv, std::string_view help, std::string_view version) {
+  switch (LinuxOptionOf(argc, argv)) {
+    case LinuxOption::kHelp:
+      PrintAndEnd(help);
+    case LinuxOption::kVersion:
+      PrintAndEnd(version);
+    case LinuxOption::kNone:
+      break;
+  }
+}

@@ -12,3 +12,7 @@ LinuxOption LinuxOptionOf(int argc, char** argv);
 // Writes the text to standard output as it stands (ASCII, Linux line ends) and ends the program
 // with exit code 0.
 [[noreturn]] void PrintAndEnd(std::string_view text);
+
+// Ends the program with the help text for --help and the version line for --version (through
+// PrintAndEnd); returns for any other command line.
+void AnswerLinuxOptions(int argc, char** argv, std::string_view help, std::string_view version);

@@ -22,14 +22,7 @@ constexpr std::string_view kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
-  switch (LinuxOptionOf(argc, argv)) {
-    case LinuxOption::kHelp:
-      PrintAndEnd(kHelp);
-    case LinuxOption::kVersion:
-      PrintAndEnd("dirstrip 1.00 (Vorlix " VORLIX_VERSION ")\n");
-    case LinuxOption::kNone:
-      break;
-  }
+  AnswerLinuxOptions(argc, argv, kHelp, "dirstrip 1.00 (Vorlix " VORLIX_VERSION ")\n");
   std::string error;
   if (!dos::Startup(argc, argv, &error)) {
     WriteLinePlain(error);
