@@ -41,14 +41,7 @@ constexpr std::string_view kHelp =
 }  // namespace
 
 void TakeLinuxOptions(int argc, char** argv) {
-  switch (LinuxOptionOf(argc, argv)) {
-    case LinuxOption::kHelp:
-      PrintAndEnd(kHelp);
-    case LinuxOption::kVersion:
-      PrintAndEnd("vorlix " VORLIX_VERSION "\n");
-    case LinuxOption::kNone:
-      break;
-  }
+  AnswerLinuxOptions(argc, argv, kHelp, "vorlix " VORLIX_VERSION "\n");
   if (argc < 2 || std::string_view(argv[1]) != "--check") return;
   // The check runs without the run-time error report, which would write VORLIX.ERR.
   std::string fault;

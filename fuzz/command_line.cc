@@ -1,7 +1,7 @@
 // The command processor's line parser and the DOS wild-card matchers: the input is cut at
 // "\n--8<--\n" into a command tail, a pattern and a name. A parsed line holds no blank in a
 // word and no redirection without its target.
-#include "standins/command/command_line.h"
+#include "platform/command_line.h"
 
 #include <cstdlib>
 
@@ -30,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string_view> parts =
       Split3(std::string_view(reinterpret_cast<const char*>(data), size));
   std::string_view line = parts[0];
-  command::CommandOfTail(parts[0], &line);
-  command::CommandLine parsed;
+  dos::CommandOfTail(parts[0], &line);
+  dos::CommandLine parsed;
   std::string error;
-  if (command::ParseCommandLine(line, &parsed, &error)) {
+  if (dos::ParseCommandLine(line, &parsed, &error)) {
     for (const std::string& word : parsed.words)
       if (word.empty() || word.find(' ') != std::string::npos) abort();
     for (const auto& r : parsed.redirections)

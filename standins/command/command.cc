@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/dos_file.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
-#include "standins/command/command_line.h"
 #include "standins/command/internal_commands.h"
 #include "standins/command/program_lookup.h"
 #include "standins/common/host_files.h"
@@ -25,32 +25,32 @@ using standins::Say;
 
 // Points standard input or output at the redirection's file; NUL is the null device and CON
 // leaves the console where it is.
-bool Redirect(const command::Redirection& r) {
+bool Redirect(const dos::Redirection& r) {
   dos::ResolvedPath resolved;
   uint16_t error = dos::ResolvePath(r.target, &resolved);
   if (error == 0 && resolved.device == dos::Device::kCon) return true;
   std::string host = resolved.device == dos::Device::kNul ? "/dev/null" : resolved.hostPath;
   int fd = -1;
   if (error == 0) {
-    if (r.kind == command::Redirection::kInput)
+    if (r.kind == dos::Redirection::kInput)
       fd = open(host.c_str(), O_RDONLY);
-    else if (r.kind == command::Redirection::kOutput)
+    else if (r.kind == dos::Redirection::kOutput)
       fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     else
       fd = open(host.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   }
   if (fd < 0) {
-    Say(r.kind == command::Redirection::kInput ? "File not found" : "File creation error");
+    Say(r.kind == dos::Redirection::kInput ? "File not found" : "File creation error");
     return false;
   }
-  int target = r.kind == command::Redirection::kInput ? 0 : 1;
+  int target = r.kind == dos::Redirection::kInput ? 0 : 1;
   std::fflush(stdout);
   dup2(fd, target);
   close(fd);
   // Other processes may append to the same file: the record lock on the file is held until
   // the command ends (it survives the start of the program, and only our own close of the
   // file would let it go).
-  if (r.kind == command::Redirection::kAppend && dos::LockFile(dos::Handle(target)) != 0) {
+  if (r.kind == dos::Redirection::kAppend && dos::LockFile(dos::Handle(target)) != 0) {
     Say("Sharing violation");
     return false;
   }
@@ -82,12 +82,12 @@ int standins::CommandMain(int argc, char** argv) {
     tail += argv[i];
   }
   std::string_view line;
-  if (!command::CommandOfTail(tail, &line)) {
+  if (!dos::CommandOfTail(tail, &line)) {
     Say("Usage: command /C command line");
     return 1;
   }
-  command::CommandLine parsed;
-  if (!command::ParseCommandLine(line, &parsed, &error)) {
+  dos::CommandLine parsed;
+  if (!dos::ParseCommandLine(line, &parsed, &error)) {
     Say(error.c_str());
     return 1;
   }
