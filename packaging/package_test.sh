@@ -20,14 +20,15 @@ root=$scratch/root
 dpkg -x "$deb" "$root"
 
 # Depends names exactly arj (run by the ARJ stand-in) and the packages of the shared libraries
-# that the installed programs load.
+# that the installed programs load. ldconfig lies in /sbin, which a user's PATH may lack.
+ldconfig=$(command -v ldconfig || echo /sbin/ldconfig)
 wanted=$(
     echo arj
     find "$root" -type f -perm -u+x | while read -r file; do
         readelf -d "$file" 2>/dev/null | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'
     done | sort -u | while read -r soname; do
         case $soname in ld-linux*) continue ;; esac
-        library=$(ldconfig -p | awk -v s="$soname" '$1 == s { print $NF; exit }')
+        library=$("$ldconfig" -p | awk -v s="$soname" '$1 == s { print $NF; exit }')
         # With merged /usr a library may be known to dpkg under /usr only.
         { dpkg -S "$library" 2>/dev/null || dpkg -S "/usr$library"; } | sed 's/:.*//'
     done
