@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/background_io.h"
 #include "platform/dos_error.h"
 #include "platform/drives.h"
 #include "platform/fault.h"
+#include "platform/host_transfer.h"
 #include "platform/pipe_write.h"
 #include "platform/screen.h"
 
@@ -222,24 +224,8 @@ uint16_t Read(Handle handle, void* buffer, uint16_t count, uint16_t* got) {
   int fd = consoleHandles.count(handle) ? 0 : handle;
   if (fd == 0) bios::FlushOutput();  // a prompt shows before the program waits
   size_t total = 0;
-  int regular = -1;  // asked only after a short read: a full one needs no more calls
-  while (total < count) {
-    ssize_t n = read(fd, static_cast<char*>(buffer) + total, count - total);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      if (total > 0) break;
-      return ErrorFromErrno(errno);
-    }
-    if (n == 0) break;
-    total += size_t(n);
-    if (total == count) break;
-    // A pipe or a terminal gives what it has; only a file is read to the full count.
-    if (regular < 0) {
-      struct stat st;
-      regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    }
-    if (!regular) break;
-  }
+  int err = platform::ReadFully(fd, static_cast<char*>(buffer), count, &total);
+  if (err != 0) return ErrorFromErrno(err);
   *got = uint16_t(total);
   return kOk;
 }
@@ -274,23 +260,9 @@ uint16_t WriteLong(Handle handle, const void* buffer, uint32_t count, uint32_t* 
     return kOk;
   }
   size_t total = 0;
-  while (total < count) {
-    ssize_t n =
-        platform::WriteWithoutSigpipe(fd, static_cast<const char*>(buffer) + total, count - total);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) {
-        ErrorFromErrno(errno);
-        break;  // a full disk shows as a short write
-      }
-      if (total > 0) break;
-      return ErrorFromErrno(errno);
-    }
-    if (n == 0) break;
-    total += size_t(n);
-  }
+  int err = platform::WriteFully(fd, static_cast<const char*>(buffer), count, &total);
   *written = uint32_t(total);
-  return kOk;
+  return WriteResult(err, total);
 }
 
 uint16_t Seek(Handle handle, int32_t offset, uint8_t method, uint32_t* position) {
@@ -312,6 +284,7 @@ void EndFileAt(Handle handle, uint32_t position) {
 }
 
 uint16_t Close(Handle handle) {
+  EndBackgroundIo(handle);
   consoleHandles.erase(handle);
   if (close(handle) != 0 && errno != EINTR) return ErrorFromErrno(errno);
   return kOk;
@@ -442,6 +415,66 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   SplitName(pattern, &pBase, &pExt);
   SplitName(name, &nBase, &nExt);
   return MatchPart(pBase, nBase) && MatchPart(pExt, nExt);
+}
+
+}  // namespace dos
+
+namespace platform {
+
+int ReadFully(int fd, char* buffer, size_t count, size_t* got) {
+  size_t total = 0;
+  int regular = -1;  // asked only after a short read: a full one needs no more calls
+  while (total < count) {
+    ssize_t n = read(fd, buffer + total, count - total);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      if (total > 0) break;
+      *got = 0;
+      return errno;
+    }
+    if (n == 0) break;
+    total += size_t(n);
+    if (total == count) break;
+    // A pipe or a terminal gives what it has; only a file is read to the full count.
+    if (regular < 0) {
+      struct stat st;
+      regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    }
+    if (!regular) break;
+  }
+  *got = total;
+  return 0;
+}
+
+int WriteFully(int fd, const char* buffer, size_t count, size_t* written, bool regularFile) {
+  size_t total = 0;
+  int err = 0;
+  while (total < count) {
+    ssize_t n = regularFile ? write(fd, buffer + total, count - total)
+                            : WriteWithoutSigpipe(fd, buffer + total, count - total);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      err = errno;
+      break;
+    }
+    if (n == 0) break;
+    total += size_t(n);
+  }
+  *written = total;
+  return err;
+}
+
+}  // namespace platform
+
+namespace dos {
+
+uint16_t WriteResult(int err, size_t written) {
+  if (err == 0) return kOk;
+  if (err == ENOSPC || err == EFBIG || err == EDQUOT) {
+    ErrorFromErrno(err);  // kept for the message
+    return kOk;
+  }
+  return written > 0 ? uint16_t(kOk) : ErrorFromErrno(err);
 }
 
 }  // namespace dos
