@@ -6,24 +6,19 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/dos_error.h"
-#include "platform/dos_file.h"
-
 namespace {
 
-// Refills the buffer straight from DOS. A failed read counts as the end of the data and is
-// left as the I/O result, so that a caller's I/O check stops the run instead of taking a
-// truncated file for a whole one.
+// Refills the buffer through the file's own transfer (a DOS read, or the piece read ahead). A
+// failed read counts as the end of the data and is left as the I/O result, so that a caller's
+// I/O check stops the run instead of taking a truncated file for a whole one.
 bool Refill(TextFile& file) {
-  uint16_t got = 0;
-  uint16_t error = dos::Read(file.handle, file.buffer, file.bufferCapacity, &got);
-  if (error != dos::kOk) {
+  uint16_t error = file.transferHandler(file);
+  if (error != 0) {
     SetIoResult(error);
-    got = 0;
+    file.readPosition = 0;
+    file.endOfData = 0;
   }
-  file.readPosition = 0;
-  file.endOfData = got;
-  return got > 0;
+  return file.endOfData > 0;
 }
 
 inline bool Special(char c) {

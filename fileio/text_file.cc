@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/background_io.h"
 #include "platform/dos_error.h"
 #include "platform/dos_file.h"
 #include "platform/runtime.h"
@@ -49,31 +50,76 @@ uint16_t NoFlush(TextFile&) {
   return 0;
 }
 
-// A full buffer stays where it is and the next one follows it in the stage, until the stage
-// has no room for another.
+// The half of the stage that the buffer lies in.
+char* StageHalf(const TextFile& file) {
+  char* second = file.stage + file.stageSize / 2;
+  return file.buffer < second ? file.stage : second;
+}
+
+// Waits for the write of the other half. A short one is taken back.
+uint16_t WaitStagedWrite(TextFile& file) {
+  uint32_t written = 0;
+  uint32_t asked = 0;
+  uint16_t error = dos::WaitWrite(file.handle, &written, &asked);
+  if (error != dos::kOk) return error;
+  if (written == asked) return 0;
+  if (file.writeStartKnown) dos::EndFileAt(file.handle, file.writeStart);
+  return kDiskWriteError;
+}
+
+// A full buffer stays where it is and the next one follows it in the half, until the half has
+// no room for another: then the half goes to the file behind the program's back, once the
+// other half has gone, and the buffer moves to the other half.
 uint16_t StagedWrite(TextFile& file) {
-  uint32_t used = uint32_t(file.buffer - file.stage) + file.readPosition;
+  char* half = StageHalf(file);
+  uint32_t halfSize = file.stageSize / 2;
+  uint32_t used = uint32_t(file.buffer - half) + file.readPosition;
   file.readPosition = 0;
   file.endOfData = 0;
-  if (file.stageSize - used >= file.bufferCapacity) {
-    file.buffer = file.stage + used;
+  if (halfSize - used >= file.bufferCapacity) {
+    file.buffer = half + used;
     return 0;
   }
-  file.buffer = file.stage;
-  return WriteWhole(file, file.stage, used);
+  file.buffer = half == file.stage ? file.stage + halfSize : file.stage;
+  uint16_t result = WaitStagedWrite(file);
+  if (result != 0) return result;
+  file.writeStartKnown = dos::Seek(file.handle, 0, dos::kFromCurrent, &file.writeStart) == dos::kOk;
+  dos::StartWrite(file.handle, half, used);
+  return 0;
 }
 
 uint16_t DiskClose(TextFile& file) {
   return dos::Close(file.handle);
 }
 
-// CloseText has given the last buffer to StagedWrite; what the stage holds goes out.
+// CloseText has given the last buffer to StagedWrite; what the half holds goes out once the
+// other half has.
 uint16_t StagedClose(TextFile& file) {
-  uint32_t used = uint32_t(file.buffer - file.stage);
+  char* half = StageHalf(file);
+  uint32_t used = uint32_t(file.buffer - half);
   file.buffer = file.stage;
-  uint16_t result = WriteWhole(file, file.stage, used);
+  uint16_t result = WaitStagedWrite(file);
+  if (result == 0) result = WriteWhole(file, half, used);
   uint16_t closed = DiskClose(file);
   return result != 0 ? result : closed;
+}
+
+// The buffer is the piece the platform has read ahead.
+uint16_t AheadRead(TextFile& file) {
+  char* piece = nullptr;
+  uint16_t got = 0;
+  uint16_t error = dos::ReadAhead(file.handle, &piece, &got);
+  file.readPosition = 0;
+  file.endOfData = 0;
+  if (error != dos::kOk) return error;
+  file.buffer = piece;
+  file.endOfData = got;
+  return 0;
+}
+
+uint16_t AheadClose(TextFile& file) {
+  file.buffer = file.stage;
+  return DiskClose(file);
 }
 
 // The console: output goes to the screen at every write statement, input comes from the
@@ -232,7 +278,7 @@ void SetTextBuffer(TextFile& file, char* buffer, uint16_t capacity) {
 
 void SetTextStage(TextFile& file, char* stage, uint32_t size) {
   if (file.mode != FileMode::kOutput || file.transferHandler != DiskWrite || stage == nullptr ||
-      size < file.bufferCapacity)
+      size / 2 < file.bufferCapacity)
     return;
   std::memcpy(stage, file.buffer, file.readPosition);
   file.stage = stage;
@@ -240,6 +286,16 @@ void SetTextStage(TextFile& file, char* stage, uint32_t size) {
   file.buffer = stage;
   file.transferHandler = StagedWrite;
   file.closeHandler = StagedClose;
+}
+
+void SetTextReadAhead(TextFile& file, char* area, uint32_t size) {
+  if (file.mode != FileMode::kInput || file.transferHandler != DiskRead || area == nullptr ||
+      file.endOfData != 0 || !dos::StartReadAhead(file.handle, area, size, file.bufferCapacity))
+    return;
+  file.stage = area;
+  file.stageSize = size;
+  file.transferHandler = AheadRead;
+  file.closeHandler = AheadClose;
 }
 
 void ResetText(TextFile& file) {

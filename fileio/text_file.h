@@ -52,9 +52,13 @@ struct TextFile {
   char ownBuffer[kTextBufferSize] = {};
   // A lone line feed ends a line too (files from the board: see EndLinesAtLineFeed).
   bool lineFeedEnds = false;
-  // An output file's large area, which the buffer moves through (see SetTextStage).
+  // A large area of the caller's: an output file's buffer moves through it (SetTextStage), an
+  // input file's pieces are read ahead into it (SetTextReadAhead).
   char* stage = nullptr;
   uint32_t stageSize = 0;
+  // Where the half of the stage being written began in the file, for taking it back.
+  uint32_t writeStart = 0;
+  bool writeStartKnown = false;
 
   TextFile() = default;
   // The buffer field may point into the record itself, so a record is never copied.
@@ -72,11 +76,18 @@ void EndLinesAtLineFeed(TextFile& file);
 // Gives a closed file a larger buffer of the caller's (capacity at least 128 bytes).
 void SetTextBuffer(TextFile& file, char* buffer, uint16_t capacity);
 // Lets the text of a file open for output collect in a large area of the caller's (at least
-// the buffer's capacity), which goes to the file in one write when it is full and at the
-// close: a file written whole goes out in a few large writes instead of one a buffer, each of
-// which costs the host as much as many bytes. A short write takes back what reached the file,
-// as the ordinary transfer does.
+// twice the buffer's capacity), half of it at a time: a full half goes to the file in one
+// write, done on a thread of the platform's while the other half fills, and the rest at the
+// close. A file written whole goes out in a few large writes instead of one a buffer, each of
+// which costs the host as much as many bytes, and the program need not wait for them. A short
+// write takes back what reached of its half, as the ordinary transfer does, and is a disk
+// write error at the next statement that fills a half, or at the close.
 void SetTextStage(TextFile& file, char* stage, uint32_t size);
+// Lets a file just opened for input be read ahead into a large area of the caller's, a buffer
+// at a time, on a thread of the platform's (see dos::StartReadAhead): for a program that reads
+// a large file from start to end. The lines read are the same; a file no larger than the area
+// is read as before.
+void SetTextReadAhead(TextFile& file, char* area, uint32_t size);
 
 // Open for input, create for output (an existing file loses its contents), open for appending
 // (written text goes at the first Ctrl-Z of the file's last 128-byte block, or at its end).

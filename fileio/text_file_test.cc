@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/test_console.h"
+#include "fileio/fast_read_line.h"
 #include "platform/fault.h"
 #include "tests/support/child.h"
 
@@ -128,10 +129,11 @@ long WritesSoFar() {
   return at == std::string::npos ? -1 : std::stol(tally.substr(at + 6));
 }
 
-TEST_F(TextFileTest, AStagedFileGoesOutInOneWriteAStage) {
-  // 4 KB buffers in a 64 KB stage: 16 buffers a write. 300,000 bytes are five writes, the last
-  // at the close. A short write is taken back (a write of nothing cuts the file where the
-  // stage began) and is a disk write error at the statement that filled the stage.
+TEST_F(TextFileTest, AStagedFileGoesOutInOneWriteAHalfStage) {
+  // 4 KB buffers in a 64 KB stage: 8 buffers a half, a write each. 300,000 bytes are ten
+  // writes, nine of full halves (written behind) and the last at the close. A short write is
+  // taken back (a write of nothing cuts the file where its half began) and is a disk write
+  // error at the statement that fills the next half.
   static char stage[65536];
   static char buffer[4096];
   std::string line = std::string(98, 's');
@@ -144,8 +146,8 @@ TEST_F(TextFileTest, AStagedFileGoesOutInOneWriteAStage) {
     size_t kept;  // bytes in the file when the writing ends
     uint16_t result;
   } cases[] = {
-      {"whole", 0, 5, expected.size(), 0},
-      {"the second stage cut short", 2, 3, 65536, kDiskWriteError},
+      {"whole", 0, 10, expected.size(), 0},
+      {"the second half cut short", 2, 3, 32768, kDiskWriteError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,6 +174,44 @@ TEST_F(TextFileTest, AStagedFileGoesOutInOneWriteAStage) {
     if (file_.mode != FileMode::kClosed) CloseText(file_);
     IoResult();
   }
+}
+
+TEST_F(TextFileTest, AFileReadAheadGivesTheSameLines) {
+  // Lines of every length up to past a 128-byte buffer, lone carriage returns and line feeds,
+  // a carriage return at a buffer's last byte somewhere, then a Ctrl-Z and text behind it: read
+  // with the ordinary and the fast line reader in turn, through 128-byte buffers with and
+  // without an area of eight of them, the lines are the same.
+  std::string bytes;
+  for (int i = 0; i < 400; ++i) {
+    bytes += std::string(size_t(i % 150), char('a' + i % 26));
+    bytes += i % 7 == 0 ? "\r" : i % 11 == 0 ? "\n" : "\r\n";
+  }
+  bytes +=
+      "last\x1A"
+      "behind\r\n";
+  ASSERT_GT(bytes.size(), 8u * kTextBufferSize);
+  auto lines = [&](bool ahead) {
+    static char area[8 * kTextBufferSize];
+    OpenInput(bytes);
+    if (ahead) SetTextReadAhead(file_, area, sizeof area);
+    EXPECT_EQ(file_.stage != nullptr, ahead);
+    std::vector<std::string> read;
+    for (int i = 0; !TextEof(file_); ++i) {
+      Str line;
+      if (i % 2 == 0) {
+        ReadLine(file_, line);
+      } else {
+        FastReadLine(file_, line, 100);
+      }
+      read.push_back(std::string(line.view()));
+    }
+    CloseText(file_);
+    EXPECT_EQ(IoResult(), 0);
+    return read;
+  };
+  std::vector<std::string> plain = lines(false);
+  EXPECT_GT(plain.size(), 400u);
+  EXPECT_EQ(lines(true), plain);
 }
 
 TEST_F(TextFileTest, AppendsAtTheFirstCtrlZOfTheLastBlock) {

@@ -32,9 +32,11 @@ constexpr std::string_view kRatioPattern = "                               | Com
 constexpr std::string_view kSizePattern = "                               | Uncompressed Size: ";
 
 char inputBuffer[kBufferSize];
-// The temporary file's text goes out a megabyte at a time: the host's cost is in the number of
-// writes far more than in their size.
-char outputStage[1 << 20];
+// A large DIR file is read ahead a megabyte at a time, and the temporary file's text goes out
+// a megabyte at a time, on the platform's threads: the host copies while the lines are
+// decided, and its cost is in the number of writes far more than in their size.
+char readArea[16 * kBufferSize];
+char outputStage[2 << 20];
 TextFile dirFile;
 TextFile tempFile;
 
@@ -356,6 +358,7 @@ void RunDirStrip(int argc, char** argv) {
   SetTextBuffer(dirFile, inputBuffer, kBufferSize);
   ResetText(dirFile);
   if (IoResult() != 0) Fail("Can't open DIR file ", names.dirFile);
+  SetTextReadAhead(dirFile, readArea, sizeof readArea);
 
   AssignText(tempFile, names.tempFile);
   SetTextBuffer(tempFile, outputStage, kBufferSize);

@@ -55,9 +55,8 @@ TEST(WorkNames, ReplaceTheExtensionInTheLastComponent) {
   EXPECT_TRUE(WorkNamesClash(MakeWorkNames(cut)));
 }
 
-// The whole program in a death test's child, on UPLD in dir; the first read or write of a file
-// fails.
-void RunWithFault(const testsupport::TempDir& dir, dos::FaultCall call, uint16_t code) {
+// The whole program in a death test's child, on UPLD in dir; a read or write of a file fails.
+void RunWithFault(const testsupport::TempDir& dir, dos::FaultCall call, uint16_t code, int skip) {
   if (chdir(dir.path().c_str()) != 0) _exit(3);
   setenv("DOS_DRIVES", ("C=" + dir.path()).c_str(), 1);
   char program[] = "dirstrip";
@@ -65,34 +64,42 @@ void RunWithFault(const testsupport::TempDir& dir, dos::FaultCall call, uint16_t
   char* argv[] = {program, name, nullptr};
   std::string error;
   if (!dos::Startup(2, argv, &error)) _exit(3);
-  dos::InjectFault(call, code);
+  dos::InjectFault(call, code, 1, skip);
   RunDirStrip(2, argv);
 }
 
 TEST(RunDirStrip, AFailedReadOrWriteEndsTheRunAndLeavesTheDirFile) {
-  // Stripping goes on through more than one buffer, so the failure comes in the middle.
-  std::string input;
-  for (int i = 0; i < 600; ++i) {
-    input += "GAME.ZIP  100  01-01-94  A game\r\n" + std::string(31, ' ') +
-             "| Compression Ratio: 48%\r\n";
-  }
+  // Stripping goes on through more than one buffer, so the failure comes in the middle. A
+  // large file (past the megabyte read ahead and the megabyte of text written behind) fails in
+  // the middle as well.
+  std::string entry =
+      "GAME.ZIP  100  01-01-94  A game\r\n" + std::string(31, ' ') + "| Compression Ratio: 48%\r\n";
+  std::string small, large;
+  for (int i = 0; i < 600; ++i) small += entry;
+  while (large.size() < (size_t(10) << 20)) large += small;
   struct Case {
     const char* name;
+    const std::string& input;
     dos::FaultCall call;
     uint16_t code;
+    int skip;
     int exitCode;
   };
   const Case cases[] = {
-      {"a read refused", dos::FaultCall::kRead, 5, 5},
-      {"a full disk", dos::FaultCall::kWrite, 0, 101},
+      {"a read refused", small, dos::FaultCall::kRead, 5, 0, 5},
+      {"a full disk", small, dos::FaultCall::kWrite, 0, 0, 101},
+      {"a read refused in a large file", large, dos::FaultCall::kRead, 5, 30, 5},
+      {"a disk that fills in a large file", large, dos::FaultCall::kWrite, dos::kShortWrite, 1,
+       101},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testsupport::TempDir dir;
-    dir.Write("UPLD", input);
-    EXPECT_EXIT(RunWithFault(dir, c.call, c.code), ::testing::ExitedWithCode(c.exitCode), "");
+    dir.Write("UPLD", c.input);
+    EXPECT_EXIT(RunWithFault(dir, c.call, c.code, c.skip), ::testing::ExitedWithCode(c.exitCode),
+                "");
     // No backup was made: the DIR file is as it was.
-    EXPECT_EQ(dir.Read("UPLD"), input);
+    EXPECT_EQ(dir.Read("UPLD"), c.input);
     EXPECT_FALSE(testsupport::PathExists(dir.Path("UPLD.bak")));
   }
 }

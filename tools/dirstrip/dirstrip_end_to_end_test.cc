@@ -50,11 +50,13 @@ TEST(Dirstrip, CasesFromTheCaseFolders) {
 }
 
 TEST(Dirstrip, ALargeDirFileIsStrippedAcrossItsBuffers) {
-  // Entries of changing length over several 20480-byte buffers, so that every kind of line
-  // comes to lie across a buffer's end somewhere.
+  // Entries of changing length over many 65024-byte buffers, so that every kind of line comes
+  // to lie across a buffer's end somewhere; more than the megabyte that is read ahead, and
+  // more than the megabyte of stripped text that is written behind.
+  constexpr size_t kBuffer = 65024;
   const std::string pad(31, ' ');
   std::string input, expected;
-  for (int i = 0; i < 900; ++i) {
+  for (int i = 0; i < 8000; ++i) {
     std::string file =
         "GAME" + std::to_string(i) + ".ZIP  100  01-01-94  " + std::string(i % 37, 'g');
     std::string files = pad + (i % 2 ? "|@X0B Files: " : "| Files: ") + std::to_string(i);
@@ -83,24 +85,25 @@ TEST(Dirstrip, ALargeDirFileIsStrippedAcrossItsBuffers) {
   }
   // A first line that puts a carriage return on the first buffer's last byte and its line feed
   // on the next buffer's first.
-  size_t cr = input.rfind("\r\n", 20478);
-  while (20479 - cr < 2) cr = input.rfind("\r\n", cr - 1);
-  std::string first(20479 - cr - 2, 'F');
+  size_t cr = input.rfind("\r\n", kBuffer - 2);
+  while (kBuffer - 1 - cr < 2) cr = input.rfind("\r\n", cr - 1);
+  std::string first(kBuffer - 1 - cr - 2, 'F');
   input = first + "\r\n" + input;
   expected = first + "\r\n" + expected;
-  ASSERT_EQ(input.substr(20479, 2), "\r\n");
+  ASSERT_EQ(input.substr(kBuffer - 1, 2), "\r\n");
   input += "LAST.ZIP  1  01-01-94  Last\r\n\x1A" + pad + "| Files: 1\r\n";
   expected += "LAST.ZIP  1  01-01-94  Last\r\n";
-  ASSERT_GT(input.size(), 5u * 20480u);
+  ASSERT_GT(input.size(), 17 * kBuffer);
+  ASSERT_GT(expected.size(), size_t(1) << 20);
   TempDir dir;
   dir.Write("UPLD", input);
   ChildResult r = RunDirstrip(dir, {"UPLD"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(dir.Read("UPLD"), expected);
   EXPECT_EQ(dir.Read("UPLD.bak"), input);
-  EXPECT_NE(r.out.find("\"Files: xx, N...\"    was removed 900 times\r\n"
-                       "\"Compression Ratio:\" was removed 900 times\r\n"
-                       "\"Uncompressed Size:\" was removed 900 times\r\n"),
+  EXPECT_NE(r.out.find("\"Files: xx, N...\"    was removed 8000 times\r\n"
+                       "\"Compression Ratio:\" was removed 8000 times\r\n"
+                       "\"Uncompressed Size:\" was removed 8000 times\r\n"),
             std::string::npos);
 }
 
