@@ -48,6 +48,26 @@ struct FirstLine {
   }
 };
 
+// True when the name (itself, when it holds "/") passes the test in one of PATH's directories.
+bool OnSearchPath(std::string_view name, bool (*test)(const std::string& path)) {
+  if (name.empty()) return false;
+  if (name.find('/') != std::string_view::npos) return test(std::string(name));
+  const char* path = getenv("PATH");
+  std::string_view dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (true) {
+    size_t colon = dirs.find(':');
+    std::string dir(dirs.substr(0, colon));
+    if (test((dir.empty() ? std::string(".") : dir) + "/" + std::string(name))) return true;
+    if (colon == std::string_view::npos) return false;
+    dirs.remove_prefix(colon + 1);
+  }
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
 void Kill(pid_t pid) {
   // The program leads its own process group, so helpers it started go with it.
   kill(-pid, SIGKILL);
@@ -106,7 +126,11 @@ void RunHostProgram(std::span<const std::string_view> words, int timeoutMillisec
   if (err != 0) {
     close(outPipe[0]);
     close(errPipe[0]);
-    run->startError = (err == ENOENT || err == ENOTDIR) ? kFileNotFound : kAccessDenied;
+    // A directory of PATH that may not be searched makes the search end in EACCES even when
+    // the program is nowhere: that is a program not there, not one that cannot run.
+    bool missing =
+        err == ENOENT || err == ENOTDIR || (err == EACCES && !OnSearchPath(words[0], Exists));
+    run->startError = missing ? kFileNotFound : kAccessDenied;
     return;
   }
 
@@ -162,21 +186,10 @@ void RunHostProgram(std::span<const std::string_view> words, int timeoutMillisec
 }
 
 bool HostProgramFound(std::string_view name) {
-  auto runnable = [](const std::string& path) {
+  return OnSearchPath(name, [](const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
-  };
-  if (name.empty()) return false;
-  if (name.find('/') != std::string_view::npos) return runnable(std::string(name));
-  const char* path = getenv("PATH");
-  std::string_view dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
-  while (true) {
-    size_t colon = dirs.find(':');
-    std::string dir(dirs.substr(0, colon));
-    if (runnable((dir.empty() ? std::string(".") : dir) + "/" + std::string(name))) return true;
-    if (colon == std::string_view::npos) return false;
-    dirs.remove_prefix(colon + 1);
-  }
+  });
 }
 
 bool HostPathOf(std::string_view dosPath, char* out, size_t size) {

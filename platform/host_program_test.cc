@@ -76,6 +76,26 @@ TEST_F(HostProgramTest, NamesAreLookedUpAlongPathAndStartErrorsAreDosCodes) {
   EXPECT_EQ(yes.exitStatus, 0);
 }
 
+TEST_F(HostProgramTest, AProgramMissingBehindADirectoryNotSearchableIsNotThere) {
+  // A PATH that starts with a directory the user may not search (root's own, on a board run by
+  // another user): a missing program is still not there, a file that is no program still cannot
+  // run. Root searches every directory, so the child runs as nobody then.
+  std::string closed = dir_.Path("closed");
+  ASSERT_EQ(mkdir(closed.c_str(), 0), 0);
+  std::string plainDir = dir_.Path("plain");
+  ASSERT_EQ(mkdir(plainDir.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+  dir_.Write("plain/notes", "not a program\n");
+  auto run = [&](const char* name) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+    setenv("PATH", (closed + ":" + plainDir + ":/usr/bin:/bin").c_str(), 1);
+    _exit(Run({name}).startError);
+  };
+  EXPECT_EXIT(run("no-such-scanner-anywhere"), ::testing::ExitedWithCode(2), "");
+  EXPECT_EXIT(run("notes"), ::testing::ExitedWithCode(5), "");
+  chmod(closed.c_str(), 0700);
+}
+
 TEST_F(HostProgramTest, AProgramIsFoundAsItWouldBeStarted) {
   EXPECT_TRUE(HostProgramFound("sh"));
   EXPECT_TRUE(HostProgramFound("/bin/sh"));
