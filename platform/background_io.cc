@@ -47,8 +47,6 @@ struct Reader {
   uint64_t taken = 0;   // pieces given to the caller; the last of them is the caller's
   bool done = false;    // the thread has read its last piece: a short one, or a failure
   bool stop = false;
-  bool readerWaits = false;
-  bool takerWaits = false;
   std::thread thread;
 
   // Slots holding the caller's piece or pieces not taken yet.
@@ -63,11 +61,8 @@ void ReadPieces(void* state) {
   for (uint64_t piece = 0;; ++piece) {
     {
       std::unique_lock<std::mutex> lock(r.mutex);
-      if (r.Occupied() == r.pieces) {
-        r.readerWaits = true;
+      if (r.Occupied() == r.pieces)
         r.changed.wait(lock, [&r] { return r.stop || r.Occupied() <= r.pieces / 2; });
-        r.readerWaits = false;
-      }
       if (r.stop) return;
     }
     size_t got = 0;
@@ -77,7 +72,7 @@ void ReadPieces(void* state) {
     r.err[piece % r.pieces] = err;
     ++r.filled;
     if (err != 0 || got < r.pieceSize) r.done = true;
-    if (r.takerWaits) r.changed.notify_all();
+    r.changed.notify_all();  // costs nothing when the caller is not waiting
     if (r.done) return;
   }
 }
@@ -177,16 +172,12 @@ uint16_t ReadAhead(Handle handle, char** data, uint16_t* got) {
     lock.lock();
     ++r.filled;
   } else {
-    if (piece == r.filled) {
-      r.takerWaits = true;
-      r.changed.wait(lock, [&r, piece] { return r.filled > piece; });
-      r.takerWaits = false;
-    }
+    r.changed.wait(lock, [&r, piece] { return r.filled > piece; });
     count = r.got[piece % r.pieces];
     err = r.err[piece % r.pieces];
   }
   ++r.taken;
-  if (r.readerWaits && r.Occupied() <= r.pieces / 2) r.changed.notify_all();
+  if (r.Occupied() <= r.pieces / 2) r.changed.notify_all();
   lock.unlock();
   if (err != 0) return ErrorFromErrno(err);
   *data = r.Slot(piece);
