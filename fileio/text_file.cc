@@ -25,18 +25,28 @@ uint16_t DiskRead(TextFile& file) {
   return error;
 }
 
-// Writes count bytes in one write. A full disk shows as a short write: what did reach the file
-// is taken back, so a file written in one transfer (a DIR entry) is either whole or as it was.
+// Notes where the next write begins, so that a short one can be taken back.
+void NoteWriteStart(TextFile& file) {
+  file.writeStartKnown = dos::Seek(file.handle, 0, dos::kFromCurrent, &file.writeStart) == dos::kOk;
+}
+
+// What a write of asked bytes from the noted start came to. A full disk shows as a short
+// write: what did reach the file is taken back, so a file written in one transfer (a DIR entry)
+// is either whole or as it was.
+uint16_t WriteOutcome(TextFile& file, uint16_t error, uint32_t written, uint32_t asked) {
+  if (error != dos::kOk) return error;
+  if (written == asked) return 0;
+  if (file.writeStartKnown) dos::EndFileAt(file.handle, file.writeStart);
+  return kDiskWriteError;
+}
+
+// Writes count bytes in one write.
 uint16_t WriteWhole(TextFile& file, const char* bytes, uint32_t count) {
   if (count == 0) return 0;
-  uint32_t start = 0;
-  bool known = dos::Seek(file.handle, 0, dos::kFromCurrent, &start) == dos::kOk;
+  NoteWriteStart(file);
   uint32_t written = 0;
   uint16_t error = dos::WriteLong(file.handle, bytes, count, &written);
-  if (error != dos::kOk) return error;
-  if (written == count) return 0;
-  if (known) dos::EndFileAt(file.handle, start);
-  return kDiskWriteError;
+  return WriteOutcome(file, error, written, count);
 }
 
 uint16_t DiskWrite(TextFile& file) {
@@ -56,15 +66,12 @@ char* StageHalf(const TextFile& file) {
   return file.buffer < second ? file.stage : second;
 }
 
-// Waits for the write of the other half. A short one is taken back.
+// Waits for the write of the other half.
 uint16_t WaitStagedWrite(TextFile& file) {
   uint32_t written = 0;
   uint32_t asked = 0;
   uint16_t error = dos::WaitWrite(file.handle, &written, &asked);
-  if (error != dos::kOk) return error;
-  if (written == asked) return 0;
-  if (file.writeStartKnown) dos::EndFileAt(file.handle, file.writeStart);
-  return kDiskWriteError;
+  return WriteOutcome(file, error, written, asked);
 }
 
 // A full buffer stays where it is and the next one follows it in the half, until the half has
@@ -83,7 +90,7 @@ uint16_t StagedWrite(TextFile& file) {
   file.buffer = half == file.stage ? file.stage + halfSize : file.stage;
   uint16_t result = WaitStagedWrite(file);
   if (result != 0) return result;
-  file.writeStartKnown = dos::Seek(file.handle, 0, dos::kFromCurrent, &file.writeStart) == dos::kOk;
+  NoteWriteStart(file);
   dos::StartWrite(file.handle, half, used);
   return 0;
 }

@@ -56,7 +56,7 @@ struct TextFile {
   // input file's pieces are read ahead into it (SetTextReadAhead).
   char* stage = nullptr;
   uint32_t stageSize = 0;
-  // Where the half of the stage being written began in the file, for taking it back.
+  // Where the latest write to the file began, for taking it back when it comes up short.
   uint32_t writeStart = 0;
   bool writeStartKnown = false;
 
