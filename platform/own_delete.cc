@@ -8,6 +8,7 @@
 #include "platform/command_line.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
+#include "platform/program_name.h"
 
 namespace dos {
 namespace {
@@ -19,16 +20,6 @@ bool SameLetters(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The file name of a path without a .COM or .EXE ending, upper case.
-bool NamedCommand(std::string_view host) {
-  size_t slash = host.rfind('/');
-  std::string_view name = slash == std::string_view::npos ? host : host.substr(slash + 1);
-  if (name.size() > 4 && (SameLetters(name.substr(name.size() - 4), ".COM") ||
-                          SameLetters(name.substr(name.size() - 4), ".EXE")))
-    name.remove_suffix(4);
-  return SameLetters(name, "COMMAND");
-}
-
 bool IsOwnCommandProcessor(const std::string& program, const struct stat& st) {
   static bool known = false;
   static struct stat own;
@@ -37,7 +28,7 @@ bool IsOwnCommandProcessor(const std::string& program, const struct stat& st) {
     if (stat(OwnCommandProcessor().c_str(), &own) != 0) own.st_ino = 0;
   }
   return own.st_ino != 0 && st.st_dev == own.st_dev && st.st_ino == own.st_ino &&
-         NamedCommand(program);
+         platform::ProgramName(program) == "command";
 }
 
 // A name that resolves to the same file here and in a child started in the current directory:

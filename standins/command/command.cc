@@ -12,10 +12,10 @@
 #include "platform/dos_file.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
+#include "platform/program_name.h"
 #include "standins/command/internal_commands.h"
 #include "standins/command/program_lookup.h"
 #include "standins/common/host_files.h"
-#include "standins/common/program_name.h"
 #include "standins/common/startup.h"
 #include "standins/programs/programs.h"
 
@@ -60,7 +60,7 @@ bool Redirect(const dos::Redirection& r) {
 // The built-in stand-in the found program is: the file is this very program, under a stand-in's
 // name. Null for any other file.
 standins::ProgramEntry BuiltinFound(const std::string& program) {
-  standins::ProgramEntry entry = standins::BuiltinStandin(standins::ProgramName(program));
+  standins::ProgramEntry entry = standins::BuiltinStandin(platform::ProgramName(program));
   struct stat found, self;
   if (entry == nullptr || stat(program.c_str(), &found) != 0 || stat("/proc/self/exe", &self) != 0)
     return nullptr;

@@ -1,7 +1,7 @@
 // The one main of libexec/vorlix/command: the name it was started under chooses the program.
 #include <sys/auxv.h>
 
-#include "standins/common/program_name.h"
+#include "platform/program_name.h"
 #include "standins/programs/programs.h"
 
 namespace standins {
@@ -22,6 +22,6 @@ int main(int argc, char** argv) {
   // The path given to exec, not /proc/self/exe: that one is resolved through the link.
   const char* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
   standins::ProgramEntry entry =
-      standins::BuiltinStandin(standins::ProgramName(started != nullptr ? started : ""));
+      standins::BuiltinStandin(platform::ProgramName(started != nullptr ? started : ""));
   return (entry != nullptr ? entry : standins::CommandMain)(argc, argv);
 }

@@ -13,8 +13,8 @@ int ArjMain(int argc, char** argv);
 
 using ProgramEntry = int (*)(int argc, char** argv);
 
-// The entry of the built-in stand-in of that program name ("pkunzip", see ProgramName), or
-// null: any other name is the command processor.
+// The entry of the built-in stand-in of that program name ("pkunzip", see platform::ProgramName),
+// or null: any other name is the command processor.
 ProgramEntry BuiltinStandin(std::string_view name);
 
 }  // namespace standins

@@ -1,8 +1,8 @@
-#include "standins/common/program_name.h"
+#include "platform/program_name.h"
 
 #include <gtest/gtest.h>
 
-namespace standins {
+namespace platform {
 namespace {
 
 TEST(ProgramName, LastComponentInSmallLettersWithoutTheDosEnding) {
@@ -25,4 +25,4 @@ TEST(ProgramName, LastComponentInSmallLettersWithoutTheDosEnding) {
 }
 
 }  // namespace
-}  // namespace standins
+}  // namespace platform

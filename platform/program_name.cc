@@ -1,6 +1,6 @@
-#include "standins/common/program_name.h"
+#include "platform/program_name.h"
 
-namespace standins {
+namespace platform {
 
 std::string ProgramName(std::string_view path) {
   size_t slash = path.rfind('/');
@@ -12,4 +12,4 @@ std::string ProgramName(std::string_view path) {
   return name;
 }
 
-}  // namespace standins
+}  // namespace platform
