@@ -2,7 +2,6 @@
 // configurations, its exit code, and that it writes nothing.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,20 +10,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using testsupport::ChildResult;
 using testsupport::Lines;
-
-// Every file in the sandbox with its bytes.
-std::map<std::string, std::string> Snapshot(const testsupport::SandboxBbs& bbs) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : fs::recursive_directory_iterator(bbs.Root())) {
-    if (e.is_regular_file()) {
-      files[fs::relative(e.path(), bbs.Root()).string()] = testsupport::ReadFile(e.path());
-    }
-  }
-  return files;
-}
 
 // The quiet configuration with the NFO list the sandbox has, lines changed by number and lines
 // after 24 added: the bytes of a configuration file.
@@ -58,7 +45,7 @@ class Bbs : public testsupport::SandboxBbs {
 
 TEST(CheckConfigurationTest, AGoodConfigurationPassesAndNothingIsWritten) {
   Bbs bbs;
-  auto before = Snapshot(bbs);
+  auto before = bbs.Contents();
   ChildResult r = bbs.Check();
   EXPECT_EQ(r.exitCode, 0) << r.out;
   for (const char* expected : {
@@ -77,7 +64,7 @@ TEST(CheckConfigurationTest, AGoodConfigurationPassesAndNothingIsWritten) {
        }) {
     EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
   }
-  EXPECT_EQ(Snapshot(bbs), before);
+  EXPECT_EQ(bbs.Contents(), before);
   EXPECT_FALSE(bbs.Exists("d/PCB/CALLER"));
 }
 
@@ -118,14 +105,14 @@ TEST(CheckConfigurationTest, BrokenConfigurationsAreReportedNeverCrash) {
   for (const auto& c : cases) {
     Bbs bbs;
     bbs.Write("c/VORLIX.CNF", c.bytes);
-    auto before = Snapshot(bbs);
+    auto before = bbs.Contents();
     ChildResult r = bbs.Check();
     EXPECT_EQ(r.exitCode, 1) << c.name << "\n" << r.out;
     for (const std::string& expected : c.reported) {
       EXPECT_NE(r.out.find(expected), std::string::npos) << c.name << ": " << expected << "\n"
                                                          << r.out;
     }
-    EXPECT_EQ(Snapshot(bbs), before) << c.name;
+    EXPECT_EQ(bbs.Contents(), before) << c.name;
   }
 }
 

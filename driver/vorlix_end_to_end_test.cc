@@ -59,13 +59,6 @@ class Bbs : public testsupport::SandboxBbs {
     }
     return files;
   }
-
-  // Every file in the sandbox with its bytes.
-  std::map<std::string, std::string> Contents() const {
-    std::map<std::string, std::string> contents;
-    for (const std::string& f : Files()) contents[f] = Read(f);
-    return contents;
-  }
 };
 
 std::string StripEscapes(const std::string& text) {

@@ -260,4 +260,12 @@ exec "$REAL" "$1"
   return path;
 }
 
+std::map<std::string, std::string> SandboxBbs::Contents() const {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(Root())) {
+    if (e.is_regular_file()) files[fs::relative(e.path(), Root()).string()] = ReadFile(e.path());
+  }
+  return files;
+}
+
 }  // namespace testsupport

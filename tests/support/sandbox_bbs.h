@@ -104,6 +104,8 @@ class SandboxBbs {
   std::string Read(const std::string& relative) const { return dir_.Read(relative); }
   bool Exists(const std::string& relative) const { return PathExists(dir_.Path(relative)); }
   const std::string& Root() const { return dir_.path(); }
+  // Every file in the sandbox with its bytes, by its path inside it.
+  std::map<std::string, std::string> Contents() const;
 
  private:
   TempDir dir_;
