@@ -238,7 +238,7 @@ void WriteEntryTail(JobContext& job, EntryOutput& entry) {
     }
   }
 
-  if (UpperCase(std::string_view(&s.closingLine, 1)) == "Y") {
+  if (ClosingLineOn(s)) {
     WriteEntryLine(entry, kClosingLine, {});
   }
 }

@@ -293,8 +293,7 @@ void DescribePassTemplate(const Settings& s, CheckReport& r) {
 }
 
 void DescribeClosingLine(const Settings& s, CheckReport& r) {
-  DescribeYesNo(IsLetter(s.closingLine, 'Y'), r,
-                "on: the DIR entry ends with an empty continuation line",
+  DescribeYesNo(ClosingLineOn(s), r, "on: the DIR entry ends with an empty continuation line",
                 "off: no empty closing line");
 }
 

@@ -78,6 +78,10 @@ bool PassTemplateOn(const Settings& s) {
   return PassesNoneTest(s.passTemplateFile);
 }
 
+bool ClosingLineOn(const Settings& s) {
+  return IsLetter(s.closingLine, 'Y');
+}
+
 bool StatsTemplateOn(const Settings& s) {
   return PassesNoneTest(s.statsTemplateFile);
 }

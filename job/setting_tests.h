@@ -35,6 +35,7 @@ bool TextCommentOn(const Settings& s);           // 17: the N-test
 bool TranslationOn(const Settings& s);           // 19: the N-test
 bool TypedDescriptionOn(const Settings& s);      // 20: first letter Y
 bool PassTemplateOn(const Settings& s);          // 21: the NONE-test
+bool ClosingLineOn(const Settings& s);           // 22: Y in either case
 bool StatsTemplateOn(const Settings& s);         // 23: the NONE-test
 bool ColourInDescriptionsOn(const Settings& s);  // 29: first letter Y
 bool RepackArjOn(const Settings& s);             // ARJ repacking, from line 18: first letter Y

@@ -79,6 +79,8 @@ TEST(SettingTests, EachSettingOnItsValues) {
        [](Settings& s, const char* v) { s.typedDescription = v; }, firstY},
       {"PassTemplateOn", PassTemplateOn, [](Settings& s, const char* v) { s.passTemplateFile = v; },
        noneTest},
+      {"ClosingLineOn", ClosingLineOn, [](Settings& s, const char* v) { s.closingLine = v[0]; },
+       firstY},
       {"StatsTemplateOn", StatsTemplateOn,
        [](Settings& s, const char* v) { s.statsTemplateFile = v; }, noneTest},
       {"ColourInDescriptionsOn", ColourInDescriptionsOn,
