@@ -9,7 +9,6 @@
 // printed (VORLIX_WALK_TABLE=file writes it there too).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -152,11 +151,8 @@ struct Outcome {
 };
 
 std::string Listing(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
   std::string out;
-  for (const std::string& n : names) out += n + " ";
+  for (const std::string& n : testsupport::DirectoryNames(dir)) out += n + " ";
   return out;
 }
 
