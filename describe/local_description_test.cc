@@ -10,6 +10,7 @@
 #include "platform/drives.h"
 #include "platform/fault.h"
 #include "tests/support/child.h"
+#include "tests/support/description_text.h"
 #include "tests/support/expected_text.h"
 #include "tests/support/scratch_drive.h"
 
@@ -18,14 +19,8 @@ namespace {
 using consoletest::CapturedOutput;
 using consoletest::FeedKeys;
 
+using testsupport::DescriptionText;
 using testsupport::Lines;
-
-std::vector<std::string> DescriptionOf(const JobContext& job) {
-  std::vector<std::string> lines;
-  for (int i = 1; i <= job.description.count; ++i)
-    lines.emplace_back(job.description.lines[i].view());
-  return lines;
-}
 
 const std::string kQuestion = "\xFE Add Description as File_id.diz to Archive ? (y/N)";
 const std::string kAdding = "\xFE Adding File_id.diz...Done\r\n";
@@ -58,7 +53,7 @@ TEST_F(LocalDescriptionTest, AutomaticRunTakesTheDefaultWithoutAPrompt) {
   FeedKeys("typed\r\ry");
   LocalDescription(job);
   EXPECT_EQ(out.Take(), "");
-  EXPECT_EQ(DescriptionOf(job), std::vector<std::string>{"No Description given"});
+  EXPECT_EQ(DescriptionText(job.description), std::vector<std::string>{"No Description given"});
   EXPECT_FALSE(job.dizFound);
 }
 
@@ -134,7 +129,7 @@ TEST_F(LocalDescriptionTest, TypedLines) {
     FeedKeys(c.keys);
     LocalDescription(job);
     std::string shown = out.Take();
-    EXPECT_EQ(DescriptionOf(job), c.lines);
+    EXPECT_EQ(DescriptionText(job.description), c.lines);
     // Enter on the first line leaves the count at 0 with the default in line 1.
     EXPECT_EQ(std::string(job.description.lines[1].view()),
               c.lines.empty() ? "No Description given" : c.lines[0]);
@@ -182,7 +177,7 @@ TEST_F(LocalDescriptionTest, ImportTakesThirtyLinesCutTo45) {
   FeedKeys("%c:\\desc.txt\ry");
   LocalDescription(job);
   std::string shown = out.Take();
-  EXPECT_EQ(DescriptionOf(job), expected);
+  EXPECT_EQ(DescriptionText(job.description), expected);
   EXPECT_FALSE(job.dizFound);
   EXPECT_NE(shown.find("\r\n\xFE Importing Description...Done\r\n"), std::string::npos) << shown;
   EXPECT_EQ(shown.find(kQuestion), std::string::npos);
@@ -212,7 +207,7 @@ TEST_F(LocalDescriptionTest, ImportedFileEnds) {
     CapturedOutput out;
     FeedKeys("%C:\\DESC.TXT\r");
     LocalDescription(job);
-    EXPECT_EQ(DescriptionOf(job), c.lines);
+    EXPECT_EQ(DescriptionText(job.description), c.lines);
     EXPECT_EQ(std::string(job.description.lines[1].view()), c.line1);
     EXPECT_FALSE(job.dizFound);
   }
@@ -245,7 +240,7 @@ TEST_F(LocalDescriptionTest, MissingImportFileStartsTheEntryAgain) {
         << shown;
     // The key press is not echoed and does not reach the next entry.
     EXPECT_EQ(shown.find(">k"), std::string::npos);
-    EXPECT_EQ(DescriptionOf(job), c.lines);
+    EXPECT_EQ(DescriptionText(job.description), c.lines);
     EXPECT_EQ(job.dizFound, c.dizFound);
   }
 }
@@ -327,7 +322,7 @@ TEST_F(TypedDescriptionTest, CallerLinesGoBetweenMarkers) {
       markers += Lines(c.lines) + "@END_FILE_ID.DIZ\r\n";
     }
     EXPECT_EQ(dir_.Read("UPLOAD.TXT"), upload + markers);
-    EXPECT_EQ(DescriptionOf(job), c.lines);
+    EXPECT_EQ(DescriptionText(job.description), c.lines);
     EXPECT_FALSE(job.dizFound);
   }
 }
