@@ -17,10 +17,6 @@ constexpr size_t kWindow = 1 << 16;
 
 }  // namespace
 
-uint64_t U64(const unsigned char* p) {
-  return U32(p) | uint64_t(U32(p + 4)) << 32;
-}
-
 bool ReadAt(int fd, void* buffer, size_t count, uint64_t offset) {
   size_t done = 0;
   while (done < count) {

@@ -10,9 +10,6 @@ namespace standins {
 
 constexpr size_t kCentralHeaderSize = 46;
 
-// A little-endian 64-bit field.
-uint64_t U64(const unsigned char* p);
-
 // Reads count bytes at offset, through interruptions; false on an error or an early end.
 bool ReadAt(int fd, void* buffer, size_t count, uint64_t offset);
 

@@ -5,9 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "standins/common/bytes.h"
 #include "standins/common/host_files.h"
