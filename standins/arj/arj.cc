@@ -70,10 +70,7 @@ bool ParseOptions(int argc, char** argv, Options* o) {
 }
 
 bool Wanted(const Options& o, const ArjMember& m) {
-  if (o.patterns.empty()) return true;
-  for (const auto& s : o.patterns)
-    if (standins::MemberMatches(s, m.name)) return true;
-  return false;
+  return o.patterns.empty() || standins::MatchesAny(o.patterns, m.name);
 }
 
 std::string Ratio(uint64_t length, uint64_t compressed) {

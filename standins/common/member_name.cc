@@ -122,6 +122,12 @@ bool MemberMatches(std::string_view pattern, std::string_view stored) {
   return dos::WildcardMatch(std::string_view(a).substr(ca + 1), std::string_view(b).substr(cb + 1));
 }
 
+bool MatchesAny(const std::vector<std::string>& patterns, std::string_view stored) {
+  for (const auto& pattern : patterns)
+    if (MemberMatches(pattern, stored)) return true;
+  return false;
+}
+
 std::string Printable(std::string_view s) {
   std::string out(s);
   for (char& c : out)

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace standins {
 
@@ -22,6 +23,9 @@ std::string_view BaseName(std::string_view path);
 // DOS wild cards in the last component. The directories must be the same: a pattern without
 // one matches members at the top level of the archive only.
 bool MemberMatches(std::string_view pattern, std::string_view stored);
+
+// Whether any of the patterns matches the stored name; false when there are none.
+bool MatchesAny(const std::vector<std::string>& patterns, std::string_view stored);
 
 // Printable for a console line: control characters become '?'.
 std::string Printable(std::string_view s);

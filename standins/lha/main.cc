@@ -107,10 +107,7 @@ Member MemberAt(const LHAFileHeader* h, size_t index, const std::vector<std::str
 }
 
 bool Wanted(const Options& o, const Member& m) {
-  if (o.patterns.empty()) return true;
-  for (const auto& s : o.patterns)
-    if (standins::MemberMatches(s, m.name)) return true;
-  return false;
+  return o.patterns.empty() || standins::MatchesAny(o.patterns, m.name);
 }
 
 std::string Ratio(uint64_t length, uint64_t packed) {

@@ -90,10 +90,7 @@ std::string Ratio(uint64_t length, uint64_t compressed) {
 }
 
 bool Wanted(const Options& o, const ZipEntry& e) {
-  if (o.patterns.empty()) return true;
-  for (const auto& s : o.patterns)
-    if (standins::MemberMatches(s, e.name)) return true;
-  return false;
+  return o.patterns.empty() || standins::MatchesAny(o.patterns, e.name);
 }
 
 int List(const Options& o, standins::ZipDirectory& directory) {

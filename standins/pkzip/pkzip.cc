@@ -202,13 +202,11 @@ bool ApplyChanges(const standins::LibzipCalls& lz, zip_t* zip, const Options& o,
     for (zip_int64_t i = 0; i < n; ++i) {
       const char* name = lz.zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_RAW);
       if (!name) continue;
-      for (const auto& pattern : o.patterns)
-        if (standins::MemberMatches(pattern, name)) {
-          Say(" Deleting: " + standins::Printable(standins::Upper(name)));
-          lz.zip_delete(zip, zip_uint64_t(i));
-          ++*deleted;
-          break;
-        }
+      if (standins::MatchesAny(o.patterns, name)) {
+        Say(" Deleting: " + standins::Printable(standins::Upper(name)));
+        lz.zip_delete(zip, zip_uint64_t(i));
+        ++*deleted;
+      }
     }
   }
   for (const auto& a : additions) {
@@ -289,11 +287,7 @@ int standins::PkzipMain(int argc, char** argv) {
   // are and the result renamed onto the archive once.
   if (o.remove && !o.comment) {
     standins::ZipDeletion deletion;
-    auto drop = [&o](std::string_view name) {
-      for (const auto& pattern : o.patterns)
-        if (standins::MemberMatches(pattern, name)) return true;
-      return false;
-    };
+    auto drop = [&o](std::string_view name) { return standins::MatchesAny(o.patterns, name); };
     if (deletion.Plan(host, drop)) return DeleteMembers(deletion, o, host, shownName, st);
   }
 
