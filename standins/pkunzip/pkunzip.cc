@@ -202,6 +202,33 @@ class LibzipArchive {
   zip_t* zip_ = nullptr;
 };
 
+// The members' bytes: stored, deflated and PKZIP 1.x members decoded here from the archive, the
+// others through libzip.
+class MemberData {
+ public:
+  explicit MemberData(const std::string& hostArchive)
+      : hostArchive_(hostArchive), raw_(std::fopen(hostArchive.c_str(), "rb")) {}
+  ~MemberData() {
+    if (raw_) std::fclose(raw_);
+  }
+  MemberData(const MemberData&) = delete;
+  MemberData& operator=(const MemberData&) = delete;
+  bool IsOpen() const { return raw_ != nullptr; }
+  // Writes the member's bytes to out (nowhere when out is null: a test), checked as they are
+  // read.
+  bool Unpack(const ZipEntry& e, FILE* out, std::string* error) {
+    bool handled = false;
+    bool ok = standins::CopyMemberData(raw_, e, out, &handled, error);
+    if (!handled) ok = libzip_.Extract(hostArchive_, e.index, out, error);
+    return ok;
+  }
+
+ private:
+  const std::string& hostArchive_;
+  FILE* raw_;
+  LibzipArchive libzip_;
+};
+
 // PKUNZIP's word for unpacking each method.
 const char* Verb(const ZipEntry& e) {
   switch (e.method) {
@@ -225,26 +252,22 @@ const char* Verb(const ZipEntry& e) {
 // written, so an upload-test batch file may test an upload anywhere.
 int Test(const Options& o, const std::string& hostArchive,
          const standins::ZipDirectory& directory) {
-  FILE* raw = std::fopen(hostArchive.c_str(), "rb");
-  if (!raw) {
+  MemberData data(hostArchive);
+  if (!data.IsOpen()) {
     Say("PKUNZIP: (E3) Error in ZIP file");
     return 3;
   }
-  LibzipArchive libzip;
   unsigned tested = 0, failed = 0;
   std::string readError;
   directory.ForEach(
       [&](const ZipEntry& e) {
-        zip_uint64_t i = e.index;
         if (!Wanted(o, e) || e.IsVolumeLabel() || e.IsDirectory()) return true;
         std::string error;
         bool ok = false;
         if (e.IsEncrypted()) {
           error = "encrypted, can't be tested";
         } else {
-          bool handled = false;
-          ok = standins::CopyMemberData(raw, e, nullptr, &handled, &error);
-          if (!handled) ok = libzip.Extract(hostArchive, i, nullptr, &error);
+          ok = data.Unpack(e, nullptr, &error);
         }
         Say("Testing: " + standins::Printable(standins::Upper(e.name)) + "  " +
             (ok ? "OK" : error));
@@ -253,7 +276,6 @@ int Test(const Options& o, const std::string& hostArchive,
         return true;
       },
       &readError);
-  std::fclose(raw);
   if (tested == 0) {
     Say("PKUNZIP: (W18) Warning! file(s) not found");
     return 11;
@@ -270,17 +292,15 @@ int Extract(const Options& o, const std::string& hostArchive,
     Say("PKUNZIP: (E11) Target directory not found: " + standins::Upper(o.targetDir));
     return 11;
   }
-  FILE* raw = std::fopen(hostArchive.c_str(), "rb");
-  if (!raw) {
+  MemberData data(hostArchive);
+  if (!data.IsOpen()) {
     Say("PKUNZIP: (E3) Error in ZIP file");
     return 3;
   }
-  LibzipArchive libzip;
   int status = 0, extracted = 0;
   std::string readError;
   directory.ForEach(
       [&](const ZipEntry& e) {
-        zip_uint64_t i = e.index;
         // A volume label is the disk's name, not a file: the DOS archivers never wrote one out.
         if (!Wanted(o, e) || e.IsVolumeLabel()) return true;
         std::string shown = standins::Printable(standins::Upper(e.name));
@@ -312,9 +332,7 @@ int Extract(const Options& o, const std::string& hostArchive,
           return true;
         }
         std::printf("%s: %s\r\n", Verb(e), shown.c_str());
-        bool handled = false;
-        bool ok = standins::CopyMemberData(raw, e, target.file, &handled, &error);
-        if (!handled) ok = libzip.Extract(hostArchive, i, target.file, &error);
+        bool ok = data.Unpack(e, target.file, &error);
         time_t mtime = standins::ToUnix(standins::FromDosPacked(e.dosDate, e.dosTime));
         if (!standins::FinishExtract(&target, ok, mtime, &error)) {
           Say("PKUNZIP: (E3) Can't extract " + shown + (error.empty() ? "" : ": " + error));
@@ -325,7 +343,6 @@ int Extract(const Options& o, const std::string& hostArchive,
         return true;
       },
       &readError);
-  std::fclose(raw);
   if (extracted == 0 && status == 0) {
     Say("PKUNZIP: (W18) Warning! file(s) not found");
     return 11;
