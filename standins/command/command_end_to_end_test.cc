@@ -27,7 +27,9 @@ class CommandTest : public StandinTest {
   Seen CommandLineWhileReading(const std::string& tail, const std::string& input) const {
     std::string program = testsupport::LibexecPath("command");
     std::vector<std::string> words = {program, tail};
-    std::vector<std::string> env = {"DOS_DRIVES=C=" + drive.path(), "TZ=UTC"};
+    // The drive and time zone of Command's runs, ahead of the test's own environment.
+    testsupport::ChildOptions options = Options("");
+    std::vector<std::string> env = options.env;
     for (char** e = environ; *e != nullptr; ++e)
       if (std::string_view(*e).substr(0, 11) != "DOS_DRIVES=") env.push_back(*e);
     std::vector<char*> argv, envp;
@@ -43,7 +45,7 @@ class CommandTest : public StandinTest {
       dup2(in[0], 0);
       dup2(null, 1);
       close(in[1]);
-      if (chdir(drive.path().c_str()) == 0) execve(program.c_str(), argv.data(), envp.data());
+      if (chdir(options.cwd.c_str()) == 0) execve(program.c_str(), argv.data(), envp.data());
       _exit(127);
     }
     close(in[0]);
